@@ -1,0 +1,103 @@
+// Components: the behaviour attached to scene objects.
+//
+// Lifecycle contract (the whole game relies on this order):
+//  - Awake: once, when the component first exists on an object that is active in the hierarchy
+//    (at once for AddComponent on an active object; when the object first becomes active
+//    otherwise). Scene and template loads set every authored field and resolve references before
+//    the first Awake of the load.
+//  - OnEnable / OnDisable: each time the component becomes (in)active: its own enabled flag and
+//    its object's activeInHierarchy both count. OnEnable follows Awake directly.
+//  - Start: once, before the component's first FixedUpdate or Update.
+//  - Per frame: FixedUpdate on every physics step (0 or more per frame, game time, 0.02 s each),
+//    then Update, then routines and delayed calls due, then LateUpdate, rendering, OnOverlay,
+//    end-of-frame routines, and finally deferred destroys.
+//  - OnDestroy: when destroyed (after OnDisable), only for components that were awoken.
+// Time in Update is game time: World::GetTime().deltaTime is the frame time times the time scale,
+// so under a time scale of 0 routines waiting for seconds, delayed calls and tweens stand still.
+// Routines stop when the owner is destroyed or its object deactivated; delayed calls by name stop
+// only when the owner is destroyed (or CancelInvoke).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace sky {
+
+class GameObject;
+class World;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    virtual const char* TypeName() const = 0;
+    // Authored fields; see Fields.h.
+    virtual void Fields(FieldVisitor&) {}
+
+    GameObject* gameObject() const { return object_; }
+    World& world() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnOverlay() {}
+    virtual void OnDestroy() {}
+
+    // Contact and visibility callbacks, delivered to every enabled component of the object.
+    virtual void OnTriggerEnter2D(Collider2D*) {}
+    virtual void OnTriggerStay2D(Collider2D*) {}
+    virtual void OnTriggerExit2D(Collider2D*) {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+
+    // Routines running on this component.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
+    void StopAllRoutines();
+
+    // Calls of registered methods by name after a delay (game time), once or repeating.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float period);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+    // Calls a registered method now; false if the type has none of that name.
+    bool CallMethod(std::string_view method);
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroyed_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,61 @@
+// Every component type registers once under its name, with a factory and the methods that can be
+// called by name (delayed calls, messages, animation events).
+//
+//   SKY_REGISTER_COMPONENT(SceneManage, .Method("ChangeScene", &SceneManage::ChangeScene));
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sky {
+
+class Component;
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+    TypeInfo& Register(std::string name, std::function<std::unique_ptr<Component>()> create);
+    const TypeInfo* Find(std::string_view name) const;
+    std::unique_ptr<Component> Create(std::string_view name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+template <class T>
+class TypeRegistrar {
+public:
+    explicit TypeRegistrar(const char* name)
+        : info_(ComponentRegistry::Get().Register(name, [] { return std::make_unique<T>(); })) {}
+    template <class Base>
+    TypeRegistrar& Method(const char* name, void (Base::*method)()) {
+        info_.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Inside the class body: names the type for the registry.
+#define SKY_COMPONENT(Type)                                   \
+public:                                                       \
+    static constexpr const char* kTypeName = #Type;           \
+    const char* TypeName() const override { return kTypeName; } \
+                                                              \
+private:
+
+// In the type's .cpp: registers it (and optional .Method(...) chains).
+#define SKY_REGISTER_COMPONENT(Type, ...) \
+    static ::sky::TypeRegistrar<Type> sky_registrar_##Type = ::sky::TypeRegistrar<Type>(#Type) __VA_ARGS__
+
+}  // namespace sky

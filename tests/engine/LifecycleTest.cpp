@@ -1,0 +1,188 @@
+// Lifecycle order, activation, deferred destroy and persistence across scene loads.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+
+namespace sky {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+    SKY_COMPONENT(Recorder)
+public:
+    std::string label = "r";
+    int updates = 0, fixedUpdates = 0;
+    Ref<GameObject> target;
+    void Fields(FieldVisitor& v) override {
+        v.Field("label", label);
+        v.Field("target", target);
+    }
+    void Awake() override { g_calls.push_back(label + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+    void Start() override { g_calls.push_back(label + ".Start"); }
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+};
+SKY_REGISTER_COMPONENT(Recorder);
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    World world;
+};
+
+TEST_F(LifecycleTest, AwakeEnableStartInOrderAndUpdatesFollow) {
+    GameObject* o = world.CreateObject("A");
+    auto* r = o->AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    world.Step(0.05f);
+    EXPECT_EQ(g_calls.back(), "r.Start");
+    EXPECT_EQ(r->updates, 1);
+    EXPECT_EQ(r->fixedUpdates, 2);  // 0.05 s holds two whole 0.02 s steps
+    world.Step(0.05f);
+    EXPECT_EQ(r->fixedUpdates, 5);  // the remainder carries over: 0.1 s = 5 steps
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+    GameObject* o = world.CreateObject("A");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    world.Step(0.02f);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(r->updates, 0);
+    o->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    o->SetActive(false);
+    EXPECT_EQ(g_calls.back(), "r.OnDisable");
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButDoesNotEnableOrUpdate) {
+    GameObject* o = world.CreateObject("A");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    o->SetActive(true);
+    world.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake"}));
+    EXPECT_EQ(r->updates, 0);
+    r->SetEnabled(true);
+    world.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsExpireAtOnce) {
+    GameObject* parent = world.CreateObject("P");
+    GameObject* child = world.CreateObject("C", parent);
+    auto* r = child->AddComponent<Recorder>();
+    Ref<GameObject> ref(child);
+    Ref<Recorder> cref(r);
+    world.Step(0.02f);
+    world.Destroy(parent);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    world.Step(0.02f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_EQ(world.Find("C"), nullptr);
+    EXPECT_EQ(g_calls.back(), "r.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DestroyAfterDelayFollowsGameTime) {
+    GameObject* o = world.CreateObject("A");
+    Ref<GameObject> ref(o);
+    world.Destroy(o, 0.5f);
+    world.GetTime().timeScale = 0;
+    for (int i = 0; i < 60; ++i) world.Step(0.1f);
+    EXPECT_TRUE(ref);
+    world.GetTime().timeScale = 1;
+    for (int i = 0; i < 4; ++i) world.Step(0.1f);
+    EXPECT_TRUE(ref);
+    world.Step(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoadsOthersDie) {
+    nlohmann::json scene = {{"name", "next"}, {"objects", nlohmann::json::array({{{"name", "New"}}})}};
+    world.SetSceneSource([&](std::string_view name) {
+        return name == "next" ? std::make_shared<nlohmann::json>(scene) : nullptr;
+    });
+    GameObject* keep = world.CreateObject("Keep");
+    world.DontDestroyOnLoad(keep);
+    Ref<GameObject> gone(world.CreateObject("Gone"));
+    std::string loaded;
+    world.sceneLoaded.Add([&](Scene& s) { loaded = s.name; });
+    ASSERT_TRUE(world.LoadScene("next"));
+    world.Step(0.02f);
+    EXPECT_EQ(loaded, "next");
+    EXPECT_EQ(world.activeScene().name, "next");
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(world.Find("Keep"), keep);
+    EXPECT_NE(world.Find("New"), nullptr);
+    EXPECT_FALSE(world.LoadScene("missing"));
+}
+
+TEST_F(LifecycleTest, AsyncLoadHoldsActivationAtNinetyPercent) {
+    nlohmann::json scene = {{"name", "s"}, {"objects", nlohmann::json::array()}};
+    world.SetSceneSource([&](std::string_view) { return std::make_shared<nlohmann::json>(scene); });
+    auto op = world.LoadSceneAsync("s");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10; ++i) world.Step(0.02f);
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_NE(world.activeScene().name, "s");
+    op->allowSceneActivation = true;
+    world.Step(0.02f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(world.activeScene().name, "s");
+}
+
+TEST_F(LifecycleTest, TemplateCopyIsNamedCloneWithReferencesInsideResolved) {
+    nlohmann::json tpl = nlohmann::json::parse(R"({
+        "id": 1, "name": "plane", "tag": "Player", "position": [1, 2, 0],
+        "components": [ { "type": "Recorder", "label": "root", "target": 2 } ],
+        "children": [ { "id": 2, "name": "wheel", "components": [ { "type": "Recorder", "label": "wheel" } ] } ]
+    })");
+    GameObject* copy = SceneLoader::Instantiate(world, tpl);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "plane(Clone)");
+    EXPECT_EQ(copy->tag(), "Player");
+    EXPECT_EQ(copy->position(), Vec3(1, 2, 0));
+    auto* r = copy->GetComponent<Recorder>();
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->name(), "wheel");
+    EXPECT_EQ(r->target->parent(), copy);
+    // Fields are in place before the first Awake of the load.
+    EXPECT_EQ(g_calls.front(), "root.Awake");
+    // The dump leaves defaults out and reloads to the same state.
+    nlohmann::json dump = SceneLoader::Dump(*copy);
+    EXPECT_FALSE(dump["components"][0].contains("enabled"));
+    GameObject* again = SceneLoader::Instantiate(world, dump);
+    EXPECT_EQ(again->GetComponent<Recorder>()->target->parent(), again);
+}
+
+TEST_F(LifecycleTest, SetParentKeepsOrReplacesWorldPlacement) {
+    GameObject* p = world.CreateObject("P");
+    p->SetPosition({10, 0, 0});
+    p->SetLocalScale({2, 2, 2});
+    GameObject* c = world.CreateObject("C");
+    c->SetPosition({12, 4, 0});
+    c->SetParent(p, true);
+    EXPECT_NEAR(c->localPosition().x, 1, 1e-5);
+    EXPECT_NEAR(c->localPosition().y, 2, 1e-5);
+    EXPECT_NEAR(c->position().x, 12, 1e-5);
+    GameObject* d = world.CreateObject("D");
+    d->SetPosition({1, 1, 0});
+    d->SetParent(p, false);
+    EXPECT_NEAR(d->position().x, 12, 1e-5);
+    EXPECT_EQ(p->Find("D"), d);
+    p->SetEulerAngles({0, 0, 90});
+    EXPECT_NEAR(d->position().y, 2, 1e-5);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,187 @@
+// Routines, named calls and the clock.
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+
+namespace sky {
+namespace {
+
+class Host : public Component {
+    SKY_COMPONENT(Host)
+public:
+    int pings = 0;
+    void Ping() { ++pings; }
+};
+SKY_REGISTER_COMPONENT(Host, .Method("Ping", &Host::Ping));
+
+class RoutineTest : public ::testing::Test {
+protected:
+    World world;
+    GameObject* object = world.CreateObject("host");
+    Host* host = object->AddComponent<Host>();
+    void Run(float seconds, float dt = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) world.Step(dt);
+    }
+};
+
+Routine Wait(double seconds, std::vector<std::string>& log, std::string tag) {
+    log.push_back(tag + ":start");
+    co_await WaitSeconds(seconds);
+    log.push_back(tag + ":end");
+}
+
+TEST_F(RoutineTest, RunsAtOnceUntilFirstWaitThenFollowsGameTime) {
+    std::vector<std::string> log;
+    host->StartRoutine(Wait(0.5, log, "a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:start"}));
+    Run(0.4f);
+    EXPECT_EQ(log.size(), 1u);
+    Run(0.1f);
+    EXPECT_EQ(log.back(), "a:end");
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesWaitsAndNamedCalls) {
+    std::vector<std::string> log;
+    host->StartRoutine(Wait(0.5, log, "a"));
+    host->Invoke("Ping", 0.5f);
+    world.GetTime().timeScale = 0;
+    Run(5);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(host->pings, 0);
+    EXPECT_EQ(world.GetTime().time, 0);
+    world.GetTime().timeScale = 1;
+    Run(0.5f);
+    EXPECT_EQ(log.back(), "a:end");
+    EXPECT_EQ(host->pings, 1);
+}
+
+TEST_F(RoutineTest, ZeroWaitResumesNextFrame) {
+    int stage = 0;
+    auto r = [&]() -> Routine {
+        stage = 1;
+        co_await WaitSeconds(0);
+        stage = 2;
+    };
+    host->StartRoutine(r());
+    EXPECT_EQ(stage, 1);
+    world.Step(0.016f);
+    EXPECT_EQ(stage, 2);
+}
+
+Routine Child(int& steps) {
+    ++steps;
+    co_await WaitSeconds(0.2);
+    ++steps;
+}
+Routine Parent(int& steps, bool& done) {
+    co_await Child(steps);
+    co_await Child(steps);
+    done = true;
+}
+
+TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {
+    int steps = 0;
+    bool done = false;
+    host->StartRoutine(Parent(steps, done));
+    EXPECT_EQ(steps, 1);
+    Run(0.2f);
+    EXPECT_EQ(steps, 3);  // the first child ended and the parent started the second at once
+    Run(0.2f);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, StopsWithOwnerDeactivationDestructionAndStopAll) {
+    struct Flag {
+        bool* alive;
+        ~Flag() { *alive = false; }
+    };
+    auto forever = [](bool* alive) -> Routine {
+        Flag f{alive};
+        for (;;) co_await NextFrame();
+    };
+    bool a = true, b = true, c = true;
+    host->StartRoutine(forever(&a));
+    object->SetActive(false);
+    EXPECT_FALSE(a);  // the routine's locals are gone with it
+    object->SetActive(true);
+    host->StartRoutine(forever(&b));
+    host->StopAllRoutines();
+    EXPECT_FALSE(b);
+    host->StartRoutine(forever(&c));
+    world.Destroy(object);
+    world.Step(0.02f);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineMayStopItself) {
+    int after = 0;
+    auto self = [&]() -> Routine {
+        host->StopAllRoutines();
+        co_await NextFrame();
+        ++after;
+    };
+    host->StartRoutine(self());
+    Run(0.3f);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(RoutineTest, WaitsForFixedStepEndOfFrameConditionAndAsync) {
+    std::vector<std::string> log;
+    bool flag = false;
+    struct Op : AsyncOperation {
+        bool done = false;
+        bool IsDone() const override { return done; }
+    };
+    auto op = std::make_shared<Op>();
+    auto r = [&]() -> Routine {
+        co_await NextFixedStep();
+        log.push_back("fixed");
+        co_await EndOfFrame();
+        log.push_back("eof");
+        co_await WaitUntil([&] { return flag; });
+        log.push_back("until");
+        co_await WaitFor(op);
+        log.push_back("async");
+    };
+    host->StartRoutine(r());
+    world.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"fixed", "eof"}));
+    world.Step(0.02f);
+    flag = true;
+    world.Step(0.02f);
+    EXPECT_EQ(log.back(), "until");
+    op->done = true;
+    world.Step(0.02f);
+    EXPECT_EQ(log.back(), "async");
+}
+
+TEST_F(RoutineTest, InvokeRepeatingCancelAndIsInvoking) {
+    host->InvokeRepeating("Ping", 0.5f, 0.25f);
+    EXPECT_TRUE(host->IsInvoking("Ping"));
+    Run(0.4f);
+    EXPECT_EQ(host->pings, 0);
+    Run(0.6f);  // at 0.5, 0.75, 1.0
+    EXPECT_EQ(host->pings, 3);
+    host->CancelInvoke("Ping");
+    EXPECT_FALSE(host->IsInvoking("Ping"));
+    Run(1);
+    EXPECT_EQ(host->pings, 3);
+    host->Invoke("Ping", 0.3f);
+    world.Destroy(object);
+    Run(0.5f);
+    EXPECT_EQ(host->pings, 3);
+}
+
+TEST_F(RoutineTest, ClockCutsLongFramesAndCountsThem) {
+    world.Step(2.0f);
+    EXPECT_NEAR(world.GetTime().deltaTime, 1.0f / 3.0f, 1e-6);
+    EXPECT_EQ(world.GetTime().frameCount, 1);
+    world.GetTime().timeScale = 0.5f;
+    world.Step(0.1f);
+    EXPECT_NEAR(world.GetTime().deltaTime, 0.05f, 1e-6);
+    EXPECT_NEAR(world.GetTime().unscaledDeltaTime, 0.1f, 1e-6);
+}
+
+}  // namespace
+}  // namespace sky
