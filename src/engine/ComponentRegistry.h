@@ -18,6 +18,8 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+    // Destroyed when a scene is left, so what they hold can be freed (UI widgets).
+    bool freedOnSceneChange = false;
 };
 
 class ComponentRegistry {
@@ -39,6 +41,11 @@ public:
     template <class Base>
     TypeRegistrar& Method(const char* name, void (Base::*method)()) {
         info_.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+
+    TypeRegistrar& FreedOnSceneChange() {
+        info_.freedOnSceneChange = true;
         return *this;
     }
 

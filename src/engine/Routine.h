@@ -8,6 +8,12 @@
 // destructors) when it returns, when its owner component is destroyed, when the owner's object is
 // deactivated, or on StopRoutine / StopAllRoutines of the owner.
 // Awaiting another unstarted Routine runs it as a child on the same owner and waits for it.
+//
+// Keep a co_await expression free of temporaries other than the awaitable itself (strings,
+// lambdas, std::function): g++ 12 destroys such temporaries twice. Build them in a statement of
+// their own first:
+//   RoutineHandle load = owner->StartRoutine(Load(KeyFor(name), [got](auto a) { ... }));
+//   co_await WaitFor(load);
 #pragma once
 
 #include <coroutine>

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Overlay.h"
 #include "engine/SceneLoader.h"
 
 namespace sky {
@@ -288,6 +289,8 @@ void World::Step(float frameTime) {
 
     for (auto& s : systems_) s->Render();
     ForEachLive([](Component& c) { c.OnOverlay(); });
+    for (auto& s : systems_) s->Present();
+    Overlay::Commands().clear();
     ResumeRoutines(WaitKind::EndOfFrame);
     for (auto& s : systems_) s->EndFrame();
 

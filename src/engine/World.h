@@ -49,6 +49,7 @@ public:
     virtual void AfterFixedUpdate() {}  // once per physics step, after every FixedUpdate
     virtual void AfterUpdate() {}       // after Update, routines and delayed calls
     virtual void Render() {}            // after LateUpdate
+    virtual void Present() {}           // after the overlay pass
     virtual void EndFrame() {}          // after end-of-frame routines
     virtual void OnDestroying(GameObject&) {}
     virtual void OnDestroying(Component&) {}
@@ -128,6 +129,7 @@ public:
     // Where scene documents come from (the resource store, asset bundles); null if unknown.
     using SceneSource = std::function<std::shared_ptr<nlohmann::json>(std::string_view name)>;
     void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+    const SceneSource& sceneSource() const { return sceneSource_; }
     bool HasScene(std::string_view name) const;
     // Where object templates come from by path (nested template instances, TemplateRef fields).
     using TemplateSource = std::function<std::shared_ptr<const nlohmann::json>(std::string_view path)>;

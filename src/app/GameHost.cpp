@@ -1,0 +1,203 @@
+#include "app/GameHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <fstream>
+#include <set>
+
+#include "core/App.h"
+#include "core/MyData.h"
+#include "engine/AssetBundle.h"
+#include "engine/AudioSystem.h"
+#include "engine/Display.h"
+#include "engine/EventLog.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/Platform.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ResourceStore.h"
+
+namespace sky {
+
+// Made by the rendering layer: a window, an offscreen picture, or none.
+std::unique_ptr<Display> CreateDisplay(World& world, const Options& options);
+
+GameHost::GameHost(Options options, std::filesystem::path contentDir)
+    : options_(std::move(options)),
+      content_(contentDir.empty() ? ResourceStore::DefaultContentDir() : std::move(contentDir)),
+      world_(std::make_unique<World>()) {
+    World& w = *world_;
+    auto* store = w.AddSystem(std::make_unique<ResourceStore>(content_));
+    w.SetSceneSource([store](std::string_view name) { return store->LoadScene(name); });
+    w.SetTemplateSource([store](std::string_view path) { return store->LoadTemplate(path); });
+
+    auto* platform = w.AddSystem(std::make_unique<Platform>());
+    if (!options_.lang.empty()) platform->SetLanguage(options_.lang);
+    if (!options_.dataDir.empty()) platform->dataDir = options_.dataDir;
+    platform->streamingAssetsPath = content_ / "StreamingAssets";
+    platform->screenWidth = options_.width;
+    platform->screenHeight = options_.height;
+    platform->offline = options_.offline;
+    platform->openUrlsForReal = !options_.headless;
+    HttpClient::SetOffline(options_.offline);
+
+    auto* prefs = w.AddSystem(std::make_unique<PlayerPrefs>());
+    prefs->store.Open(platform->dataDir / "prefs.sqlite");
+
+    auto* events = w.AddSystem(std::make_unique<EventLog>(w));
+    if (!options_.eventsFile.empty()) events->Open(options_.eventsFile);
+
+    auto* input = w.AddSystem(std::make_unique<Input>());
+    input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
+        if (!options_.recordFile.empty()) recorder_.Add(world_->GetTime().time, kind, id, p, key);
+    };
+    w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"));
+    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
+    if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
+
+    if (!options_.map.empty()) MyData::mapName = options_.map;
+    if (!options_.plane.empty()) MyData::planeName = options_.plane;
+    App::channelOverride = options_.channel.empty() ? std::nullopt : App::ParseChannel(options_.channel);
+    std::sort(options_.screenshots.begin(), options_.screenshots.end(),
+              [](auto& a, auto& b) { return a.time < b.time; });
+}
+
+GameHost::~GameHost() {
+    if (!options_.recordFile.empty() && !recorder_.Save(options_.recordFile))
+        Log::Error("Cannot write the recording " + options_.recordFile);
+    world_.reset();
+}
+
+Input& GameHost::input() { return *world_->GetSystem<Input>(); }
+Platform& GameHost::platform() { return *world_->GetSystem<Platform>(); }
+EventLog& GameHost::events() { return *world_->GetSystem<EventLog>(); }
+ResourceStore& GameHost::resources() { return *world_->GetSystem<ResourceStore>(); }
+
+std::string GameHost::StartScene() const {
+    auto text = ReadFile(content_ / "build.json");
+    if (!text) return "splash";
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    return doc.is_object() ? doc.value("startScene", std::string("splash")) : std::string("splash");
+}
+
+bool GameHost::Boot() {
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        script_ = InputScript::Load(options_.inputFile, error);
+        if (!script_) {
+            Log::Error("Touch script: " + error);
+            return false;
+        }
+    }
+    std::string scene = options_.scene.empty() ? StartScene() : options_.scene;
+    if (!world_->LoadSceneNow(scene)) return false;
+    // The start scene's components reach the root on first use; make sure it is there even in
+    // a scene that asks for nothing.
+    return App::EnsureInstance();
+}
+
+std::optional<Vec2> GameHost::Locate(const std::string& name) {
+    GameObject* o = world_->Find(name);
+    if (!o || !display_) return std::nullopt;
+    return display_->ScreenCentre(*o);
+}
+
+void GameHost::Frame(float frameTime) {
+    if (display_ && !display_->PumpEvents(input())) platform().Quit();
+    if (script_)
+        script_->Feed(world_->GetTime().time + frameTime * world_->GetTime().timeScale, input(),
+                      [this](const std::string& name) { return Locate(name); },
+                      [](const std::string& text) { Log::Warning(text); });
+    world_->Step(frameTime);
+    TakeDueScreenshots();
+}
+
+void GameHost::Advance(double seconds, float frameTime) {
+    double end = world_->GetTime().unscaledTime + seconds - 1e-6;
+    while (world_->GetTime().unscaledTime < end && !platform().quitRequested()) Frame(frameTime);
+}
+
+void GameHost::TakeDueScreenshots() {
+    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= world_->GetTime().time + 1e-9) {
+        const auto& shot = options_.screenshots[nextShot_++];
+        if (!display_ || !display_->Screenshot(shot.path))
+            Log::Warning("Could not write the screenshot " + shot.path);
+        else
+            events().Record("screenshot", {{"path", shot.path}});
+    }
+}
+
+std::string GameHost::Summary() const {
+    std::string scenes;
+    std::set<std::string> sounds;
+    for (auto& line : world_->GetSystem<EventLog>()->lines()) {
+        std::string type = line.value("type", "");
+        if (type == "scene") scenes += (scenes.empty() ? "" : " -> ") + line.value("name", "");
+        if (type == "sound") sounds.insert(line.value("name", ""));
+    }
+    char head[160];
+    std::snprintf(head, sizeof head, "skyhop: ran %.2f s of game time in %lld frames\n", world_->GetTime().time,
+                  world_->GetTime().frameCount);
+    return std::string(head) + "  scenes: " + (scenes.empty() ? "none" : scenes) + "\n  distinct sounds started: " +
+           std::to_string(sounds.size()) + "\n";
+}
+
+int GameHost::Run() {
+    if (!Boot()) return 1;
+    if (options_.headless) {
+        double limit = options_.seconds ? *options_.seconds : (script_ ? script_->EndTime() + 2.0 : 10.0);
+        while (world_->GetTime().time < limit - 1e-9 && !platform().quitRequested()) {
+            double before = world_->GetTime().unscaledTime;
+            Frame(float(options_.frameTime));
+            // A frozen clock (time scale 0) must not hold a headless run forever.
+            if (world_->GetTime().timeScale <= 0 && world_->GetTime().unscaledTime - before > 0 &&
+                world_->GetTime().unscaledTime > limit + 60)
+                break;
+        }
+        std::fputs(Summary().c_str(), stdout);
+        return 0;
+    }
+    // Windowed: real time, one frame per display refresh.
+    auto last = std::chrono::steady_clock::now();
+    while (!platform().quitRequested()) {
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        Frame(dt);
+        if (options_.seconds && world_->GetTime().time >= *options_.seconds) break;
+        if (!display_ || !display_->IsWindow()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
+
+int GameHost::PackBundles(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int count = 0;
+    auto write = [&](const std::string& key, const std::string& assetName, std::shared_ptr<Asset> asset) {
+        if (!asset) return;
+        std::ofstream out(dir / (key + AssetBundle::kSuffix), std::ios::binary);
+        out << AssetBundle::Pack(key, {{assetName, asset}}).dump();
+        if (out) ++count;
+    };
+    for (auto& entry : std::filesystem::directory_iterator(content_ / "scenes", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string name = entry.path().stem().string();
+        auto asset = std::make_shared<Asset>();
+        asset->kind = AssetKind::Scene;
+        asset->document = resources().LoadScene(name);
+        if (asset->document) write(AssetBundle::KeyFor(name), name, asset);
+    }
+    auto prefabs = resources().resourceDir() / "Prefabs";
+    for (auto& entry : std::filesystem::recursive_directory_iterator(prefabs, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string name = std::filesystem::relative(entry.path(), prefabs).replace_extension().generic_string();
+        write(AssetBundle::KeyFor(name), name, resources().Load("Prefabs/" + name, AssetKind::Template));
+    }
+    return count;
+}
+
+}  // namespace sky

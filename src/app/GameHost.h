@@ -1,0 +1,65 @@
+// Brings the game up: the world with every engine system, the command line applied, the start
+// scene, and the frame loop (windowed in real time, or headless at a fixed frame time). Tests
+// make a host too and drive its frames themselves.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "engine/World.h"
+
+namespace sky {
+
+class Display;
+class EventLog;
+class Input;
+class Platform;
+class ResourceStore;
+
+class GameHost {
+public:
+    // The content folder defaults to the one the build was made from.
+    explicit GameHost(Options options, std::filesystem::path contentDir = {});
+    ~GameHost();
+
+    World& world() { return *world_; }
+    const Options& options() const { return options_; }
+    Input& input();
+    Platform& platform();
+    EventLog& events();
+    ResourceStore& resources();
+
+    // Loads the start scene (or --scene) and brings the application root up. False on failure.
+    bool Boot();
+    // One frame: scripted input due by now, the world's step, screenshots due.
+    void Frame(float frameTime);
+    // Frames until the run ends; returns the exit code.
+    int Run();
+    // Frames of `frameTime` until `seconds` of game time have passed.
+    void Advance(double seconds, float frameTime = 1.0f / 60.0f);
+
+    // The on-screen centre of the first active object of that name.
+    std::optional<Vec2> Locate(const std::string& name);
+    // The build's first scene, from content/build.json.
+    std::string StartScene() const;
+    // Writes every scene and template as a bundle file into dir; returns how many.
+    int PackBundles(const std::filesystem::path& dir);
+
+private:
+    void TakeDueScreenshots();
+    std::string Summary() const;
+
+    Options options_;
+    std::filesystem::path content_;
+    std::unique_ptr<World> world_;
+    std::optional<InputScript> script_;
+    InputRecorder recorder_;
+    std::size_t nextShot_ = 0;
+    Display* display_ = nullptr;
+};
+
+}  // namespace sky

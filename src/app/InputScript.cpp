@@ -1,0 +1,168 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/ResourceStore.h"
+
+namespace sky {
+namespace {
+
+constexpr const char* kKeyNames[] = {"Escape", "Space", "Enter", "Backquote", "F1", "F2", "Left", "Right", "Up", "Down"};
+
+// A step's place: [x, y] or an object name.
+bool ReadPlace(const nlohmann::json& v, ScriptStep& step) {
+    if (v.is_string()) {
+        step.object = v.get<std::string>();
+        return !step.object.empty();
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        step.position = Vec2(v[0].get<float>(), v[1].get<float>());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Key> InputScript::ParseKey(const std::string& name) {
+    for (int i = 0; i < int(Key::Count); ++i)
+        if (name == kKeyNames[i]) return Key(i);
+    if (name == "Back") return Key::Escape;
+    return std::nullopt;
+}
+
+const char* InputScript::KeyName(Key key) { return int(key) < int(Key::Count) ? kKeyNames[int(key)] : "?"; }
+
+std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::string& error) {
+    if (!doc.is_array()) {
+        error = "a touch script is a JSON list of steps";
+        return std::nullopt;
+    }
+    InputScript script;
+    int index = 0;
+    for (const auto& s : doc) {
+        ++index;
+        auto fail = [&](const std::string& why) {
+            error = "step " + std::to_string(index) + ": " + why;
+            return std::nullopt;
+        };
+        if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || s["t"].get<double>() < 0)
+            return fail("needs a time \"t\" in seconds");
+        ScriptStep step;
+        step.t = s["t"].get<double>();
+        step.finger = s.value("finger", 0);
+        if (step.finger < 0 || step.finger > 7) return fail("finger must be 0 to 7");
+        double hold = 0.05;
+        if (s.contains("hold")) {
+            if (!s["hold"].is_number() || s["hold"].get<double>() < 0) return fail("hold must be seconds");
+            hold = s["hold"].get<double>();
+        }
+        if (s.contains("key")) {
+            if (!s["key"].is_string()) return fail("key must be a key name");
+            auto key = ParseKey(s["key"].get<std::string>());
+            if (!key) return fail("unknown key " + s["key"].get<std::string>());
+            step.key = *key;
+            // "press" only presses, "release" only releases; otherwise press and release after hold.
+            bool press = s.value("press", false), release = s.value("release", false);
+            if (!release) {
+                step.kind = ScriptStep::Kind::KeyDown;
+                script.steps_.push_back(step);
+            }
+            if (!press) {
+                step.kind = ScriptStep::Kind::KeyUp;
+                if (!release) step.t += hold;
+                script.steps_.push_back(step);
+            }
+            continue;
+        }
+        bool placed = false;
+        for (auto [name, kind] : {std::pair{"down", ScriptStep::Kind::Down}, std::pair{"move", ScriptStep::Kind::Move},
+                                  std::pair{"up", ScriptStep::Kind::Up}}) {
+            if (!s.contains(name)) continue;
+            if (!ReadPlace(s[name], step)) return fail(std::string(name) + " wants [x, y] or an object name");
+            step.kind = kind;
+            script.steps_.push_back(step);
+            placed = true;
+        }
+        if (s.contains("tap")) {
+            if (!ReadPlace(s["tap"], step)) return fail("tap wants [x, y] or an object name");
+            step.kind = ScriptStep::Kind::Down;
+            script.steps_.push_back(step);
+            step.kind = ScriptStep::Kind::Up;
+            step.t += hold;
+            script.steps_.push_back(step);
+            placed = true;
+        }
+        if (!placed) return fail("needs one of down, move, up, tap or key");
+    }
+    std::stable_sort(script.steps_.begin(), script.steps_.end(), [](auto& a, auto& b) { return a.t < b.t; });
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
+    auto text = ReadFile(file);
+    if (!text) {
+        error = "cannot read " + file;
+        return std::nullopt;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + " is not valid JSON";
+        return std::nullopt;
+    }
+    return Parse(doc, error);
+}
+
+void InputScript::Feed(double now, Input& input, const std::function<std::optional<Vec2>(const std::string&)>& locate,
+                       const std::function<void(const std::string&)>& warn) {
+    while (next_ < steps_.size() && steps_[next_].t <= now + 1e-9) {
+        const ScriptStep& s = steps_[next_++];
+        if (s.kind == ScriptStep::Kind::KeyDown) { input.KeyDown(s.key); continue; }
+        if (s.kind == ScriptStep::Kind::KeyUp) { input.KeyUp(s.key); continue; }
+        Vec2 p = lastPosition_[std::size_t(s.finger)];
+        if (s.position) {
+            p = *s.position;
+        } else if (!s.object.empty()) {
+            auto found = locate ? locate(s.object) : std::nullopt;
+            if (!found) {
+                // A lift still happens where the finger was, so no finger stays down.
+                if (s.kind != ScriptStep::Kind::Up) {
+                    if (warn) warn("touch script: no object named " + s.object + " on screen");
+                    continue;
+                }
+            } else {
+                p = *found;
+            }
+        }
+        lastPosition_[std::size_t(s.finger)] = p;
+        switch (s.kind) {
+            case ScriptStep::Kind::Down: input.PointerDown(s.finger, p); break;
+            case ScriptStep::Kind::Move: input.PointerMove(s.finger, p); break;
+            case ScriptStep::Kind::Up: input.PointerUp(s.finger, p); break;
+            default: break;
+        }
+    }
+}
+
+void InputRecorder::Add(double t, const char* kind, int finger, Vec2 p, Key key) {
+    nlohmann::json step = {{"t", std::round(t * 1000) / 1000}};
+    std::string k = kind;
+    if (k == "keydown" || k == "keyup") {
+        step["key"] = InputScript::KeyName(key);
+        step[k == "keydown" ? "press" : "release"] = true;
+    } else {
+        step[k] = {std::round(p.x), std::round(p.y)};
+        if (finger) step["finger"] = finger;
+    }
+    doc_.push_back(std::move(step));
+}
+
+bool InputRecorder::Save(const std::string& file) const {
+    std::ofstream out(file);
+    if (!out) return false;
+    out << doc_.dump(1) << '\n';
+    return bool(out);
+}
+
+}  // namespace sky

@@ -1,0 +1,43 @@
+#include "core/FadeScene.h"
+
+#include "engine/GameObject.h"
+#include "engine/Overlay.h"
+#include "engine/Platform.h"
+#include "engine/World.h"
+
+namespace sky {
+
+Ref<FadeScene> FadeScene::instance_;
+
+FadeScene* FadeScene::Instance() {
+    if (!instance_ && World::Current())
+        instance_.Reset(World::Current()->CreateObject("Fade Scene")->AddComponent<FadeScene>());
+    return instance_.Get();
+}
+
+void FadeScene::FadeIn() {
+    if (FadeScene* f = Instance()) f->Begin(0, +1);
+}
+
+void FadeScene::FadeOut() {
+    if (FadeScene* f = Instance()) f->Begin(1, -1);
+}
+
+void FadeScene::Begin(float startAlpha, float dir) {
+    world().DontDestroyOnLoad(gameObject());
+    color = {1, 1, 1, startAlpha};
+    direction = dir;
+}
+
+void FadeScene::OnOverlay() {
+    color.a = Clamp01(color.a + direction * kSpeed * world().GetTime().deltaTime);
+    if (color.a <= 0) return;
+    auto* platform = world().GetSystem<Platform>();
+    float w = platform ? float(platform->screenWidth) : 1280.0f;
+    float h = platform ? float(platform->screenHeight) : 720.0f;
+    Overlay::FillRect(0, 0, w, h, color);
+}
+
+SKY_REGISTER_COMPONENT(FadeScene);
+
+}  // namespace sky

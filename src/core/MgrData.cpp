@@ -1,0 +1,7 @@
+#include "core/MgrData.h"
+
+namespace sky {
+
+SKY_REGISTER_COMPONENT(MgrData);
+
+}  // namespace sky

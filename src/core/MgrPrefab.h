@@ -1,0 +1,51 @@
+// Makes scene objects from named object templates, from the resource store or from asset
+// bundles, and destroys objects later with memory clean-up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <nlohmann/json.hpp>
+
+namespace sky {
+
+enum class PrefabSource : std::int32_t { Auto = 0, Resources = 1, Bundle = 2 };
+
+class MgrPrefab final : public Component {
+    SKY_COMPONENT(MgrPrefab)
+public:
+    using OnSpawned = std::function<void(GameObject*)>;
+
+    void Spawn(GameObject* parent, const std::string& name, Vec3 position, OnSpawned onSpawned,
+               PrefabSource source = PrefabSource::Auto);
+    void Spawn(GameObject* parent, const std::string& name, OnSpawned onSpawned, PrefabSource source = PrefabSource::Auto) {
+        Spawn(parent, name, Vec3(0), std::move(onSpawned), source);
+    }
+    void Spawn(const std::string& name, Vec3 position, OnSpawned onSpawned, PrefabSource source = PrefabSource::Auto) {
+        Spawn(nullptr, name, position, std::move(onSpawned), source);
+    }
+    // The template document itself (possibly none).
+    void LoadTemplate(const std::string& name, std::function<void(std::shared_ptr<const nlohmann::json>)> onLoaded,
+                      PrefabSource source = PrefabSource::Auto);
+
+    // Destroys (at the end of the frame, or now for the Immediate form) after `delay` seconds
+    // through MgrTool.DelayCall, so a scene change before then cancels it; then frees unused assets.
+    void DestroyLater(GameObject* object, float delay);
+    void DestroyImmediateLater(GameObject* object, float delay);
+
+    // Whether the template path or the bundle path serves this source; nullopt for a bad value.
+    static std::optional<bool> UsesBundle(PrefabSource source);
+
+private:
+    Routine SpawnFromBundle(Ref<GameObject> parent, bool hadParent, std::string name, Vec3 position, OnSpawned onSpawned);
+    void Place(GameObject* copy, GameObject* parent, Vec3 position, const OnSpawned& onSpawned);
+    void DestroyAndClean(Ref<GameObject> object, bool immediate);
+};
+
+}  // namespace sky

@@ -1,0 +1,29 @@
+#include "engine/AudioSystem.h"
+
+#include "engine/ResourceStore.h"
+
+namespace sky {
+
+AudioSystem::AudioSystem(World& world, std::filesystem::path contentDir, bool wantSound)
+    : world_(world), bank_(contentDir), device_(AudioDevice::Open(mixer_, wantSound)) {
+    if (auto* store = world.GetSystem<ResourceStore>())
+        store->SetLoader(AssetKind::AudioClip, [this](ResourceStore&, std::string_view path) -> std::shared_ptr<Asset> {
+            constexpr std::string_view prefix = "Audios/";
+            if (!path.starts_with(prefix)) return nullptr;
+            auto clip = bank_.Get(path.substr(prefix.size()));
+            if (!clip) return nullptr;
+            auto asset = std::make_shared<Asset>();
+            asset->kind = AssetKind::AudioClip;
+            asset->path = std::string(path);
+            asset->payload = clip;
+            return asset;
+        });
+}
+
+AudioSystem::~AudioSystem() {
+    device_.reset();  // stop the audio thread before the mixer goes
+}
+
+void AudioSystem::EndFrame() { device_->Advance(world_.GetTime().deltaTime); }
+
+}  // namespace sky

@@ -1,0 +1,112 @@
+// Downloads over http(s) and reads file:// URLs (the streaming-assets bundles), on libcurl.
+// Everything that comes back from the network is untrusted: bodies are capped while they arrive,
+// TLS is always verified, and redirects may only lead to http(s).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace sky {
+
+struct HttpRequest {
+    std::string url;                       // http://, https:// or file://
+    std::size_t maxBytes = 4 * 1024 * 1024;  // larger bodies fail; the transfer is cut off there
+    double timeoutSeconds = 15;            // whole transfer; not positive or not finite: default
+};
+
+struct HttpResult {
+    bool ok = false;
+    long status = 0;     // HTTP status; 0 for file:// and when no answer came
+    std::string error;   // empty when ok: curl's message, "HTTP 404", "offline", ...
+    std::string body;    // only filled when ok, so a cut-off body is never used by mistake
+};
+
+// Runs requests on one worker thread. Completions wait in a queue until Poll(), so callbacks
+// always run on the thread that polls (the game's main thread, once per frame).
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResult&)>;
+
+    HttpClient();
+    // Aborts whatever is in flight and joins the worker; pending callbacks are dropped.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Returns the request's id (never 0). A refused URL or offline mode still answers through
+    // Poll, never from inside Send.
+    uint64_t Send(HttpRequest request, Callback done);
+    // Delivers every finished request's callback on this thread.
+    void Poll();
+    // True once the request has finished (its callback is due or has run), was cancelled, or
+    // the id is unknown.
+    bool IsDone(uint64_t id) const;
+    // Stops the request; its callback will not run.
+    void Cancel(uint64_t id);
+
+    // Blocking fetch on the calling thread, for tools and tests.
+    static HttpResult Fetch(const HttpRequest& request);
+
+    // Only http, https and file URLs are fetched.
+    static bool IsAllowedUrl(std::string_view url);
+    // While offline, http(s) requests fail at once with error "offline"; file:// still works.
+    static void SetOffline(bool offline);
+    static bool IsOffline();
+
+private:
+    struct Job {
+        uint64_t id;
+        HttpRequest request;
+    };
+    struct Entry {
+        Callback done;
+        std::string url;  // for the log line if it fails
+        bool finished = false;
+    };
+
+    void Run();
+    void Complete(uint64_t id, HttpResult result);
+
+    void* multi_ = nullptr;  // CURLM*, touched only by the worker (and wakeup from anywhere)
+    mutable std::mutex mutex_;
+    uint64_t nextId_ = 1;
+    bool stop_ = false;
+    std::unordered_map<uint64_t, Entry> entries_;  // every request not yet delivered
+    std::deque<Job> pending_;                      // sent, not yet picked up by the worker
+    std::vector<uint64_t> cancelled_;              // for the worker to abort
+    std::vector<std::pair<uint64_t, HttpResult>> completed_;
+    std::thread worker_;
+};
+
+// Versioned cache of downloaded files in one folder. Each URL keeps one file, named by a hash
+// of the URL so the URL text never chooses a path; the file remembers the URL and version, so a
+// different version (or a hash collision) is a miss. Writes go to a temp file and are renamed.
+class DownloadCache {
+public:
+    explicit DownloadCache(std::filesystem::path dir);
+
+    std::optional<std::string> Find(const std::string& url, int version) const;
+    // Replaces any older version of the same URL. Failures are logged.
+    void Store(const std::string& url, int version, std::string_view bytes);
+
+    std::filesystem::path PathFor(const std::string& url) const;
+
+    // Forgets every stored file.
+    void Clear();
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace sky

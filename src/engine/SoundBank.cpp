@@ -1,0 +1,113 @@
+#include "engine/SoundBank.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/SoundSynth.h"
+
+namespace sky {
+namespace {
+
+// Names come from scenes and templates; keep them from reaching outside the sound folder.
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0' || c == ':'; });
+}
+
+}  // namespace
+
+SoundBank::SoundBank() : SoundBank(std::filesystem::path(SKYHOP_CONTENT_DIR)) {}
+
+SoundBank::SoundBank(std::filesystem::path contentDir) : _folder(std::move(contentDir) / "resources" / "Audios") {}
+
+std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
+    if (!SafeName(name)) return nullptr;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _cache.find(name); it != _cache.end()) return it->second;
+    }
+    // Made outside the lock, so a loader thread warming the cache never stalls the game's
+    // lookups of other names; should two threads race for one name, the first result stays.
+    std::string key(name);
+    auto clip = Load(key);
+    std::lock_guard lock(_mutex);
+    return _cache.emplace(std::move(key), std::move(clip)).first->second;
+}
+
+std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
+    std::error_code ec;
+    std::string error;
+    auto wav = _folder / (name + ".wav");
+    if (std::filesystem::is_regular_file(wav, ec)) {
+        if (auto clip = LoadWav(wav, name, error)) return clip;
+        Log::Error("sound " + wav.string() + ": " + error);
+        return nullptr;
+    }
+    auto recipe = _folder / (name + ".json");
+    if (!std::filesystem::is_regular_file(recipe, ec)) return nullptr;
+    std::ifstream in(recipe, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        Log::Error("sound " + recipe.string() + ": cannot be read");
+        return nullptr;
+    }
+    auto clip = SoundSynth::RenderText(name, text.str(), error);
+    if (!clip) Log::Error("sound " + recipe.string() + ": " + error);
+    return clip;
+}
+
+std::vector<std::string> SoundBank::Names() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(_folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        auto ext = it->path().extension();
+        if ((ext == ".json" || ext == ".wav") && it->is_regular_file(ec)) names.insert(it->path().stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+void SoundBank::Clear() {
+    std::lock_guard lock(_mutex);
+    _cache.clear();
+}
+
+std::shared_ptr<AudioClip> SoundBank::LoadWav(const std::filesystem::path& path, std::string name, std::string& error) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &bytes)) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const int channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          AudioClip::kSampleRate) < 0) {
+        error = SDL_GetError();
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(buffer.data(), data, bytes);
+    SDL_FreeWAV(data);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
+    std::vector<float> samples(outBytes / sizeof(float));
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    return std::make_shared<AudioClip>(std::move(name), AudioClip::kSampleRate, channels, std::move(samples));
+}
+
+}  // namespace sky

@@ -1,0 +1,49 @@
+// The game's sounds by name. A name is looked up in <content>/resources/Audios/: a recording
+// "<name>.wav" wins over a recipe "<name>.json" (see SoundSynth.h), so an artist can replace a
+// synthesised sound by dropping a file beside it. Clips are made on first use and kept; Get may
+// be called from any thread (a loader thread can warm the cache while the game plays).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AudioClip.h"
+
+namespace sky {
+
+class SoundBank {
+public:
+    SoundBank();  // the build's content folder
+    explicit SoundBank(std::filesystem::path contentDir);
+
+    // The clip of a sound, or nullptr when there is none (not logged: callers log their own
+    // message). A broken file is logged once, as an error, and then treated as absent.
+    std::shared_ptr<AudioClip> Get(std::string_view name);
+
+    // Every sound name the folder offers, sorted, each once.
+    std::vector<std::string> Names() const;
+
+    const std::filesystem::path& Folder() const { return _folder; }
+
+    // Forgets every clip, so edited files are read again.
+    void Clear();
+
+    // Reads a WAV file and converts it to float samples at AudioClip::kSampleRate, keeping mono
+    // or stereo (more channels are mixed down to stereo). nullptr and a reason on failure.
+    static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string name,
+                                              std::string& error);
+
+private:
+    std::shared_ptr<AudioClip> Load(const std::string& name) const;
+
+    std::filesystem::path _folder;
+    mutable std::mutex _mutex;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> _cache;  // misses cached too
+};
+
+}  // namespace sky

@@ -1,0 +1,75 @@
+#include "gestures/FingerGestures.h"
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+
+namespace sky {
+
+std::function<void()> FingerGestures::onInstanceRequested;
+Event<const FingerEvent&> FingerGestures::OnFingerDown;
+Event<const FingerEvent&> FingerGestures::OnFingerUp;
+FingerGestures::Finger FingerGestures::fingers_[FingerGestures::kMaxFingers];
+Ref<FingerGestures> FingerGestures::instance_;
+
+FingerGestures* FingerGestures::Instance() {
+    if (onInstanceRequested) onInstanceRequested();
+    if (!instance_ && World::Current()) instance_.Reset(World::Current()->FindObjectOfType<FingerGestures>(true));
+    return instance_.Get();
+}
+
+const FingerGestures::Finger& FingerGestures::GetFinger(int index) {
+    static const Finger none;
+    return index >= 0 && index < kMaxFingers ? fingers_[index] : none;
+}
+
+void FingerGestures::Awake() {
+    if (instance_ && instance_.Get() != this) {
+        // One recognizer per run: a second copy (a scene that carries its own) goes away.
+        world().Destroy(gameObject());
+        return;
+    }
+    instance_.Reset(this);
+    world().DontDestroyOnLoad(gameObject());
+    for (auto& f : fingers_) f = Finger{};
+}
+
+void FingerGestures::OnDisable() {
+    // Fingers held while switched off are forgotten, so no stray finger-up arrives later.
+    for (auto& f : fingers_) f = Finger{};
+}
+
+void FingerGestures::OnDestroy() {
+    if (instance_.Get() == this) instance_.Reset();
+}
+
+void FingerGestures::Update() {
+    auto* input = world().GetSystem<Input>();
+    if (!input) return;
+    double now = world().GetTime().time;
+    for (const Touch& t : input->touches()) {
+        int slot = -1;
+        for (int i = 0; i < kMaxFingers; ++i)
+            if (fingers_[i].isDown && fingers_[i].touchId == t.fingerId) slot = i;
+        if (t.phase == TouchPhase::Began && slot < 0) {
+            for (int i = 0; i < kMaxFingers && slot < 0; ++i)
+                if (!fingers_[i].isDown) slot = i;
+            if (slot < 0) continue;
+            fingers_[slot] = Finger{true, t.position, t.position, now, t.fingerId};
+            OnFingerDown.Invoke(FingerEvent{slot, t.position, 0});
+            continue;
+        }
+        if (slot < 0) continue;
+        fingers_[slot].position = t.position;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            float held = float(now - fingers_[slot].downTime);
+            fingers_[slot].isDown = false;
+            fingers_[slot].touchId = -1;
+            OnFingerUp.Invoke(FingerEvent{slot, t.position, held});
+        }
+    }
+}
+
+SKY_REGISTER_COMPONENT(FingerGestures);
+
+}  // namespace sky

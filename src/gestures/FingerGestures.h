@@ -1,0 +1,54 @@
+// The finger-gesture recognizer: turns the engine's touches into finger-down and finger-up
+// events with positions. It lives on its own object, kept across scene loads, and can be switched
+// off (no events while disabled) and on again.
+#pragma once
+
+#include <functional>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+
+namespace sky {
+
+struct FingerEvent {
+    int finger = 0;          // 0 is the first finger down
+    Vec2 position{0, 0};     // screen pixels, top-left origin
+    float timeHeldDown = 0;  // seconds, on finger-up
+};
+
+class FingerGestures final : public Component {
+    SKY_COMPONENT(FingerGestures)
+public:
+    static constexpr int kMaxFingers = 5;
+
+    // The live recognizer, after the hook below has made sure the game's root (which spawns it)
+    // exists. Null when no recognizer is in the loaded scenes.
+    static FingerGestures* Instance();
+    // Set by the game so asking for the recognizer first brings up the application root.
+    static std::function<void()> onInstanceRequested;
+
+    static Event<const FingerEvent&> OnFingerDown;
+    static Event<const FingerEvent&> OnFingerUp;
+
+    struct Finger {
+        bool isDown = false;
+        Vec2 position{0, 0};
+        Vec2 startPosition{0, 0};
+        double downTime = 0;
+        int touchId = -1;
+    };
+    // Finger slots in the order they went down.
+    static const Finger& GetFinger(int index);
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    static Finger fingers_[kMaxFingers];
+    static Ref<FingerGestures> instance_;
+};
+
+}  // namespace sky

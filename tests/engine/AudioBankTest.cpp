@@ -1,0 +1,114 @@
+#include "engine/SoundBank.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A content folder of its own, with a few sounds written by the test.
+class AudioBankTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() / ("skyhop_bank_" + std::to_string(::getpid()));
+        fs::create_directories(_root / "resources" / "Audios");
+        _sink = Log::AddSink([this](LogLevel level, const std::string& line) {
+            if (level == LogLevel::Error) _errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        Log::RemoveSink(_sink);
+        fs::remove_all(_root);
+    }
+
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(_root / "resources" / "Audios" / file, std::ios::binary) << text;
+    }
+
+    // 16-bit mono PCM WAV of a 441 Hz sine, written by hand so the test needs no encoder.
+    void WriteWav(const std::string& file, int rate, int frames) {
+        std::string data;
+        for (int i = 0; i < frames; ++i) {
+            auto v = static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * 3.14159265358979 * 441 * i / rate)));
+            data.append(reinterpret_cast<const char*>(&v), 2);
+        }
+        auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+        std::string wav = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+                          u16(1) + u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate * 2)) +
+                          u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+        Write(file, wav);
+    }
+
+    fs::path _root;
+    int _sink = 0;
+    std::vector<std::string> _errors;
+};
+
+TEST_F(AudioBankTest, LoadsARecipeOnceAndKeepsIt) {
+    Write("beep.json", R"({"length": 0.25, "layers": [{"note": "A5"}]})");
+    SoundBank bank(_root);
+    auto clip = bank.Get("beep");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "beep");
+    EXPECT_DOUBLE_EQ(clip->Length(), 0.25);
+    EXPECT_EQ(bank.Get("beep"), clip);
+    EXPECT_EQ(bank.Names(), std::vector<std::string>{"beep"});
+}
+
+TEST_F(AudioBankTest, UnknownAndPathLikeNamesGiveNothingAndLogNothing) {
+    Write("beep.json", R"({"length": 0.25, "layers": [{}]})");
+    fs::create_directories(_root / "resources" / "secret");
+    std::ofstream(_root / "resources" / "secret" / "x.json") << R"({"length": 0.25, "layers": [{}]})";
+    SoundBank bank(_root);
+    for (const char* name : {"nope", "", "../secret/x", "..", ".hidden", "a/b", "a\\b", "beep.json"})
+        EXPECT_EQ(bank.Get(name), nullptr) << name;
+    EXPECT_TRUE(_errors.empty());
+}
+
+TEST_F(AudioBankTest, ARecordingReplacesTheRecipeOfTheSameName) {
+    Write("whoosh.json", R"({"length": 0.25, "layers": [{}]})");
+    WriteWav("whoosh.wav", 22050, 11025);  // 0.5 s at half the game's rate
+    SoundBank bank(_root);
+    auto clip = bank.Get("whoosh");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->SampleRate(), AudioClip::kSampleRate);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_NEAR(clip->Length(), 0.5, 0.01);
+    EXPECT_NEAR(clip->Peak(), 16000.0f / 32768.0f, 0.05f);
+    EXPECT_EQ(bank.Names(), std::vector<std::string>{"whoosh"});
+}
+
+TEST_F(AudioBankTest, BrokenFilesAreLoggedOnceAndTreatedAsMissing) {
+    Write("typo.json", R"({"length": 0.25, "layers": [{"wave": "sine", "frq": 440}]})");
+    Write("cut.json", R"({"length": 0.25, "lay)");
+    Write("junk.wav", "RIFF....not a wave file");
+    SoundBank bank(_root);
+    for (const char* name : {"typo", "cut", "junk"}) {
+        EXPECT_EQ(bank.Get(name), nullptr) << name;
+        EXPECT_EQ(bank.Get(name), nullptr) << name;
+    }
+    ASSERT_EQ(_errors.size(), 3u);
+    EXPECT_NE(_errors[0].find("typo.json: layers[0].frq: unknown key"), std::string::npos) << _errors[0];
+    EXPECT_NE(_errors[1].find("cut.json"), std::string::npos) << _errors[1];
+    EXPECT_NE(_errors[2].find("junk.wav"), std::string::npos) << _errors[2];
+
+    // Fixed on disk: picked up again once the bank forgets.
+    Write("typo.json", R"({"length": 0.25, "layers": [{"wave": "sine", "freq": 440}]})");
+    bank.Clear();
+    EXPECT_TRUE(bank.Get("typo"));
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,158 @@
+#include "engine/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/AudioDevice.h"
+
+namespace sky {
+namespace {
+
+std::shared_ptr<const AudioClip> Constant(float value, double seconds, int channels = 1) {
+    auto frames = static_cast<std::size_t>(seconds * AudioClip::kSampleRate);
+    return std::make_shared<AudioClip>("const", AudioClip::kSampleRate, channels,
+                                       std::vector<float>(frames * channels, value));
+}
+
+// Game time drives the silent device; a frame is 1/60 s.
+class AudioMixerTest : public ::testing::Test {
+protected:
+    void Run(double seconds) {
+        for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) device.Advance(1.0 / 60);
+    }
+
+    AudioMixer mixer;
+    NullAudioDevice device{mixer};
+};
+
+TEST_F(AudioMixerTest, AOneShotEndsAfterItsLengthAndALoopDoesNot) {
+    auto clip = Constant(0.1f, 1.0);
+    VoiceId once = mixer.Start(clip);
+    VoiceId looped = mixer.Start(clip, {.loop = true});
+    Run(0.95);
+    EXPECT_TRUE(mixer.IsPlaying(once));
+    EXPECT_NEAR(mixer.Position(once), 0.95, 1e-6);
+    Run(0.1);
+    EXPECT_FALSE(mixer.IsPlaying(once));
+    EXPECT_EQ(mixer.Position(once), 0.0);  // an ended voice rewinds
+    EXPECT_TRUE(mixer.IsPlaying(looped));
+    EXPECT_NEAR(mixer.Position(looped), 0.05, 1e-6);
+    Run(5);
+    EXPECT_TRUE(mixer.IsPlaying(looped));
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+}
+
+TEST_F(AudioMixerTest, PitchScalesPlaybackTime) {
+    auto clip = Constant(0.1f, 1.0);
+    VoiceId fast = mixer.Start(clip, {.pitch = 2.0f});
+    VoiceId slow = mixer.Start(clip, {.pitch = 0.5f});
+    Run(0.45);
+    EXPECT_TRUE(mixer.IsPlaying(fast));
+    EXPECT_NEAR(mixer.Position(fast), 0.9, 1e-6);
+    Run(0.1);
+    EXPECT_FALSE(mixer.IsPlaying(fast));
+    Run(1.35);
+    EXPECT_TRUE(mixer.IsPlaying(slow));
+    Run(0.2);
+    EXPECT_FALSE(mixer.IsPlaying(slow));
+}
+
+TEST_F(AudioMixerTest, PauseHoldsThePositionAndStopRewinds) {
+    auto clip = Constant(0.1f, 1.0);
+    VoiceId v = mixer.Start(clip);
+    Run(0.5);
+    mixer.Pause(v);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+    EXPECT_TRUE(mixer.IsPaused(v));
+    Run(3);
+    EXPECT_NEAR(mixer.Position(v), 0.5, 1e-6);
+    mixer.Unpause(v);
+    Run(0.4);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    EXPECT_NEAR(mixer.Position(v), 0.9, 1e-6);
+
+    mixer.Stop(v);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+    EXPECT_EQ(mixer.Position(v), 0.0);
+    mixer.Unpause(v);  // a stopped voice is not resumed by Unpause
+    EXPECT_FALSE(mixer.IsPlaying(v));
+    mixer.Play(v);
+    Run(0.5);
+    EXPECT_NEAR(mixer.Position(v), 0.5, 1e-6);
+    mixer.Play(v);  // Play restarts a playing voice
+    EXPECT_EQ(mixer.Position(v), 0.0);
+}
+
+TEST_F(AudioMixerTest, MixingSumsVoicesAndClamps) {
+    std::vector<float> out(2 * 64, -9.0f);
+    VoiceId a = mixer.Start(Constant(0.25f, 1.0));
+    VoiceId b = mixer.Start(Constant(0.5f, 1.0), {.volume = 0.5f});
+    mixer.Mix(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, 0.5f);
+
+    mixer.SetVolume(b, 1.0f);
+    VoiceId c = mixer.Start(Constant(0.75f, 1.0));
+    mixer.Mix(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, 1.0f);  // 1.5 clamped
+    mixer.Start(Constant(-3.0f, 1.0));
+    mixer.Mix(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, -1.0f);  // -1.5 clamped
+
+    mixer.RemoveVoice(mixer.Start(Constant(0.0f, 1.0)));
+    mixer.Stop(c);
+    mixer.SetMasterVolume(0.5f);
+    mixer.Stop(a);
+    mixer.Stop(b);
+    mixer.Mix(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, -1.0f);  // -3 × 0.5, still clamped
+}
+
+TEST_F(AudioMixerTest, MixPlaysStereoAndEndsAVoiceAtItsLastFrame) {
+    std::vector<float> samples;
+    for (int i = 0; i < 100; ++i) {
+        samples.push_back(0.5f);
+        samples.push_back(-0.25f);
+    }
+    auto clip = std::make_shared<AudioClip>("lr", AudioClip::kSampleRate, 2, samples);
+    VoiceId v = mixer.Start(clip);
+    std::vector<float> out(2 * 128);
+    mixer.Mix(out.data(), 128);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[1], -0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 100], 0.0f);  // past the end: silence
+    EXPECT_FALSE(mixer.IsPlaying(v));
+}
+
+TEST_F(AudioMixerTest, MixResamplesToTheOutputRateAndPitch) {
+    // A ramp read at pitch 2 and at half the output rate takes four clip frames per output frame.
+    std::vector<float> ramp(1000);
+    for (int i = 0; i < 1000; ++i) ramp[i] = i / 1000.0f;
+    mixer.SetOutputRate(AudioClip::kSampleRate * 2);
+    VoiceId v = mixer.Start(std::make_shared<AudioClip>("ramp", AudioClip::kSampleRate, 1, ramp), {.pitch = 0.5f});
+    std::vector<float> out(2 * 8);
+    mixer.Mix(out.data(), 8);
+    EXPECT_FLOAT_EQ(out[2 * 1], 0.25f / 1000.0f);  // linear interpolation between frames 0 and 1
+    EXPECT_FLOAT_EQ(out[2 * 4 + 1], 1.0f / 1000.0f);
+    EXPECT_NEAR(mixer.Position(v), 2.0 / AudioClip::kSampleRate, 1e-12);
+}
+
+TEST_F(AudioMixerTest, VolumeAndPitchAreKeptInRange) {
+    VoiceId v = mixer.AddVoice(Constant(0.1f, 1.0), {.volume = 3.0f, .pitch = -1.0f});
+    EXPECT_EQ(mixer.Settings(v).volume, 1.0f);
+    EXPECT_EQ(mixer.Settings(v).pitch, 0.0f);
+    mixer.SetVolume(v, -2.0f);
+    mixer.SetPitch(v, 100.0f);
+    EXPECT_EQ(mixer.Settings(v).volume, 0.0f);
+    EXPECT_EQ(mixer.Settings(v).pitch, 8.0f);
+    EXPECT_FALSE(mixer.IsPlaying(v));  // added, not started
+
+    VoiceId empty = mixer.Start(nullptr);  // nothing to play: ends at once
+    EXPECT_FALSE(mixer.IsPlaying(empty));
+    EXPECT_FALSE(mixer.IsPlaying(12345));
+}
+
+}  // namespace
+}  // namespace sky
