@@ -111,8 +111,13 @@ void GameHost::Frame(float frameTime) {
         script_->Feed(world_->GetTime().time + frameTime * world_->GetTime().timeScale, input(),
                       [this](const std::string& name) { return Locate(name); },
                       [](const std::string& text) { Log::Warning(text); });
+    QueueDueScreenshots(frameTime);
     world_->Step(frameTime);
-    TakeDueScreenshots();
+    if (display_)
+        for (auto& [path, written] : display_->TakeScreenshotResults()) {
+            if (written) events().Record("screenshot", {{"path", path}});
+            else Log::Warning("Could not write the screenshot " + path);
+        }
 }
 
 void GameHost::Advance(double seconds, float frameTime) {
@@ -120,14 +125,19 @@ void GameHost::Advance(double seconds, float frameTime) {
     while (world_->GetTime().unscaledTime < end && !platform().quitRequested()) Frame(frameTime);
 }
 
-void GameHost::TakeDueScreenshots() {
-    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= world_->GetTime().time + 1e-9) {
+void GameHost::QueueDueScreenshots(float frameTime) {
+    // Shots due by the end of the coming frame are drawn in it.
+    double end = world_->GetTime().time + std::min(frameTime, world_->GetTime().maximumDeltaTime) *
+                                              std::max(0.0f, world_->GetTime().timeScale);
+    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= end + 1e-9) {
         const auto& shot = options_.screenshots[nextShot_++];
-        if (!display_ || !display_->Screenshot(shot.path))
-            Log::Warning("Could not write the screenshot " + shot.path);
-        else
-            events().Record("screenshot", {{"path", shot.path}});
+        if (display_) display_->QueueScreenshot(shot.path);
+        else Log::Warning("Could not write the screenshot " + shot.path + ": no display");
     }
+}
+
+void GameHost::Screenshot(const std::string& path) {
+    if (display_) display_->QueueScreenshot(path);
 }
 
 std::string GameHost::Summary() const {

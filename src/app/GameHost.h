@@ -42,6 +42,8 @@ public:
     // Frames of `frameTime` until `seconds` of game time have passed.
     void Advance(double seconds, float frameTime = 1.0f / 60.0f);
 
+    // Writes the next frame as PNG (tests).
+    void Screenshot(const std::string& path);
     // The on-screen centre of the first active object of that name.
     std::optional<Vec2> Locate(const std::string& name);
     // The build's first scene, from content/build.json.
@@ -50,7 +52,7 @@ public:
     int PackBundles(const std::filesystem::path& dir);
 
 private:
-    void TakeDueScreenshots();
+    void QueueDueScreenshots(float frameTime);
     std::string Summary() const;
 
     Options options_;

@@ -1,0 +1,62 @@
+// Cameras look along their own +z axis with +y up and +x to the right. The map camera sits at
+// negative z looking at z = 0, so farther layers (z > 0) move less as it pans: parallax for free.
+// Screen points are pixels with the origin at the top-left; their z is the distance in front of
+// the camera along its view axis.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace sky {
+
+// Axis-aligned box in world space.
+struct Bounds {
+    Vec3 min{0}, max{0};
+    static Bounds Around(const Vec3& centre, const Vec3& size) { return {centre - size * 0.5f, centre + size * 0.5f}; }
+    void Encapsulate(const Vec3& p) { min = glm::min(min, p), max = glm::max(max, p); }
+    Vec3 centre() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+class Camera final : public Component {
+    SKY_COMPONENT(Camera)
+public:
+    bool orthographic = false;
+    float fieldOfView = 60;       // vertical, degrees (perspective)
+    float orthographicSize = 5;   // half the view height, world units (orthographic)
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;              // cameras draw in increasing depth
+    Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
+    bool clearBackground = true;  // false: draw over what the cameras before it drew
+    int cullingMask = -1;         // bit per object layer
+
+    void Fields(FieldVisitor& v) override;
+
+    // The first enabled camera tagged "MainCamera".
+    static Camera* main();
+
+    float aspect() const;
+    float pixelWidth() const;
+    float pixelHeight() const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+    Vec3 WorldToViewportPoint(const Vec3& world) const;   // 0..1 across the view, y up
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
+    // Half the view's height and width in world units at a distance in front of the camera.
+    Vec2 HalfExtentsAt(float distance) const;
+    // Whether the box meets the view.
+    bool Sees(const Bounds& bounds) const;
+    bool SeesLayer(int layer) const { return (cullingMask >> layer) & 1; }
+    // Screen pixels per world unit at a distance.
+    float PixelsPerUnitAt(float distance) const;
+
+    // Camera space: x right, y up, z forward.
+    Vec3 ToCameraSpace(const Vec3& world) const;
+    Vec3 FromCameraSpace(const Vec3& local) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace sky

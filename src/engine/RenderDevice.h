@@ -1,0 +1,152 @@
+// The low-level drawing device: a window, or an offscreen picture for headless runs and tests.
+//
+// Everything is drawn in screen pixels (origin top-left, y down); callers project world positions
+// themselves. Colours are straight-alpha RGBA in 0..1 and always blend over what is below.
+// A frame is BeginFrame, any number of draw calls, EndFrame. The device and its textures belong
+// to the thread that created it.
+#pragma once
+
+#include "engine/Texture.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace sky {
+
+class FontCache;
+class TextureCache;
+
+enum class RenderMode {
+    Offscreen,  // software renderer on a picture in memory; needs no display and no video driver
+    Window,     // a desktop window, accelerated where possible, software otherwise
+};
+
+struct RenderDeviceDef {
+    RenderMode mode = RenderMode::Offscreen;
+    int width = 1024;   // pixels
+    int height = 768;   // pixels
+    std::string title = "skyhop";  // window caption
+    bool vsync = true;             // window only
+    bool resizable = false;        // window only
+};
+
+// Axis-aligned rectangle in screen pixels.
+struct ScreenRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
+// Part of a texture in 0..1 coordinates, min at the top-left of the picture.
+struct UvRect {
+    glm::vec2 min{0.0f, 0.0f};
+    glm::vec2 max{1.0f, 1.0f};
+};
+
+struct RenderVertex {
+    glm::vec2 position{0.0f};        // screen pixels
+    glm::vec4 colour{1.0f};          // RGBA 0..1; multiplies the texture when there is one
+    glm::vec2 uv{0.0f};              // 0..1, ignored without a texture
+};
+
+class RenderDevice {
+public:
+    // Null (with a log line) when the window or renderer cannot be made.
+    static std::unique_ptr<RenderDevice> Create(const RenderDeviceDef& def);
+
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+    // Releases every texture it made, even ones still held by handles.
+    ~RenderDevice();
+
+    RenderMode Mode() const { return mode_; }
+    // Drawable size in pixels (for a window, what the renderer outputs to right now).
+    glm::ivec2 Size() const;
+    // Largest texture side the renderer accepts.
+    int MaxTextureSize() const { return maxTextureSize_; }
+
+    // Starts a frame filled with clearColor; drops any clip rects left from the last frame.
+    void BeginFrame(glm::vec4 clearColor);
+    // Finishes the frame: shows it in the window, or completes the offscreen picture.
+    void EndFrame();
+
+    // The current picture as rows of 0xAARRGGBB, Size().x * Size().y entries; empty on failure.
+    // Offscreen: any time, it holds the last frame. Window: before EndFrame, since a presented
+    // back buffer has undefined contents.
+    std::vector<std::uint32_t> ReadPixels();
+    // Writes the current picture as PNG; same timing rule as ReadPixels.
+    bool SaveScreenshot(const std::string& path);
+
+    // A textured quad. corners run top-left, top-right, bottom-right, bottom-left of the picture
+    // (any shape: rotated, mirrored, skewed); uv picks the part of the texture; tint multiplies it.
+    // An empty or released handle draws nothing.
+    bool DrawTexture(const TextureHandle& texture, const glm::vec2 corners[4], UvRect uv = {},
+                     glm::vec4 tint = glm::vec4(1.0f));
+    // Triangles from vertices; indices (three per triangle) or, if empty, vertices taken in threes.
+    // A null texture draws plain vertex colours. Shapes reaching far off screen are cut to it
+    // first, so any size is cheap. Draw calls return false when they refuse: an empty or released
+    // texture, a partial triangle, an index out of range, a non-finite point.
+    bool DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
+                       const TextureHandle& texture = {});
+    // A line of the given width in pixels through points, one quad per segment. Round joins fill
+    // the notch at bends (they overlap the segments, so a translucent line shows darker spots there).
+    bool DrawPolyline(std::span<const glm::vec2> points, float width, glm::vec4 colour,
+                      bool closed = false, bool roundJoins = true);
+    // Filled, or a one-pixel outline.
+    bool DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled = true);
+
+    // Limits drawing to rect intersected with the current clip; pops restore the previous one.
+    void PushClipRect(const ScreenRect& rect);
+    void PopClipRect();
+
+    // Makes a texture from rows of 0xAARRGGBB pixels with straight (not premultiplied) alpha.
+    // pitchBytes is the distance between rows. Empty handle with a log line on failure.
+    TextureHandle CreateTexture(int width, int height, const void* argbPixels, int pitchBytes,
+                                glm::vec2 naturalSize);
+
+    // Caches that make their textures here; they live as long as the device.
+    TextureCache& Textures() { return *textures_; }
+    FontCache& Fonts() { return *fonts_; }
+
+    // Engine-internal handles to SDL.
+    SDL_Renderer* NativeRenderer() const { return renderer_; }
+    SDL_Window* NativeWindow() const { return window_; }
+
+private:
+    friend class Texture;
+    explicit RenderDevice(RenderMode mode);
+    bool Init(const RenderDeviceDef& def);
+    void ApplyClip();
+    void ForgetTexture(Texture* texture);
+    void ReportDrawFailure(const char* what);
+
+    RenderMode mode_;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;    // offscreen target
+    SDL_Renderer* renderer_ = nullptr;
+    int maxTextureSize_ = 4096;
+    bool inFrame_ = false;
+    std::vector<ScreenRect> clipStack_;
+    std::unordered_set<Texture*> liveTextures_;
+    bool drawFailureReported_ = false;
+    // Reused between draw calls to spare allocations.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<FontCache> fonts_;
+};
+
+}  // namespace sky

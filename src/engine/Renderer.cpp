@@ -1,0 +1,24 @@
+#include "engine/Renderer.h"
+
+#include "engine/RenderSystem.h"
+#include "engine/World.h"
+
+namespace sky {
+
+void Renderer::Fields(FieldVisitor& v) { v.Field("sortingOrder", sortingOrder); }
+
+void Renderer::OnEnable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Add(this);
+}
+
+void Renderer::OnDisable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Remove(this);
+    if (visible_) {
+        // Leaving the frame by being switched off counts as going out of view.
+        visible_ = false;
+        for (auto& c : gameObject()->components())
+            if (c->IsAlive() && c->enabled()) c->OnBecameInvisible();
+    }
+}
+
+}  // namespace sky

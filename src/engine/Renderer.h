@@ -1,0 +1,39 @@
+// Renderers draw their object through the cameras that see its layer. Each frame every enabled
+// renderer's world bounds are tested against the cameras' views: a renderer that comes into view
+// tells its object's components OnBecameVisible, one that leaves tells OnBecameInvisible.
+// Drawing order: camera depth, then sortingOrder, then farther before nearer.
+#pragma once
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+
+namespace sky {
+
+class RenderDevice;
+
+struct RenderContext {
+    RenderDevice& device;  // its Textures() and Fonts() caches make pictures and labels
+    const Camera& camera;
+    // World point to screen pixels (and its distance in front of the camera in z).
+    Vec3 ToScreen(const Vec3& world) const { return camera.WorldToScreenPoint(world); }
+};
+
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+    void Fields(FieldVisitor& v) override;
+
+    bool isVisible() const { return visible_; }
+    // Where the renderer is, for culling. Empty renderers may return a zero-size box.
+    virtual Bounds worldBounds() const = 0;
+    virtual void Draw(RenderContext& context) = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+}  // namespace sky

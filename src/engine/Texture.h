@@ -1,0 +1,56 @@
+// A picture living on the render device, shared through TextureHandle.
+//
+// The pixels are freed when the last handle goes. If the device is destroyed first, it releases
+// every texture it made: the handles stay safe to hold and to pass to draw calls (which then skip
+// them), and Valid() turns false. Textures belong to the thread that draws.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <memory>
+
+struct SDL_Texture;
+
+namespace sky {
+
+class RenderDevice;
+
+class Texture {
+public:
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+
+    // False once the device that made it has been destroyed.
+    bool Valid() const { return texture_ != nullptr; }
+    // Size of the pixel grid.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    glm::vec2 PixelSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    // Size the picture was authored at: an SVG's own width and height in CSS pixels, else the
+    // pixel size. Keeps the aspect ratio when the pixel grid was rounded to a size bucket.
+    glm::vec2 NaturalSize() const { return naturalSize_; }
+    // Bytes of pixel memory, for cache budgets.
+    std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+
+    // Engine-internal: the SDL texture, or null once released.
+    SDL_Texture* Native() const { return texture_; }
+
+private:
+    friend class RenderDevice;
+    Texture(RenderDevice* device, SDL_Texture* texture, int width, int height, glm::vec2 naturalSize);
+    // Frees the SDL texture now; the device calls it on everything it made before it goes.
+    void Release();
+
+    RenderDevice* device_;
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+    glm::vec2 naturalSize_;
+};
+
+// Empty means "no picture": loading failed or there was nothing to draw.
+using TextureHandle = std::shared_ptr<Texture>;
+
+}  // namespace sky

@@ -1,0 +1,274 @@
+#include "engine/TextureCache.h"
+
+#include "engine/Log.h"
+#include "engine/RenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace sky {
+
+struct TextureCache::SvgDocument {
+    RsvgHandle* handle = nullptr;
+    glm::vec2 naturalSize{0.0f};
+    ~SvgDocument() {
+        if (handle != nullptr) g_object_unref(handle);
+    }
+};
+
+namespace {
+
+constexpr std::size_t kDefaultBudgetBytes = 128u << 20;
+constexpr std::size_t kDefaultMaxEntries = 1024;
+
+enum class ImageType { Unknown, Png, Jpeg };
+
+struct ImageHeader {
+    ImageType type = ImageType::Unknown;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+std::uint32_t BigEndian16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Reads the declared picture size without decoding, so a tiny file declaring a huge picture is
+// turned away before the decoder allocates for it.
+ImageHeader ReadImageHeader(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ImageHeader header;
+    // PNG: signature, then the IHDR chunk (length, "IHDR", width, height).
+    if (b.size() >= 24 && std::equal(kPngSignature, kPngSignature + 8, b.begin())) {
+        if (std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
+            header.type = ImageType::Png;
+            header.width = BigEndian32(&b[16]);
+            header.height = BigEndian32(&b[20]);
+        }
+        return header;
+    }
+    // JPEG: walk the marker segments up to the first start-of-frame.
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        std::size_t i = 2;
+        while (i + 1 < b.size()) {
+            if (b[i] != 0xFF) return header;
+            std::uint8_t marker = b[i + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++i;
+                continue;
+            }
+            i += 2;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+            if (marker == 0xD9 || marker == 0xDA) return header;  // image ended or data began
+            if (i + 2 > b.size()) return header;
+            std::uint32_t length = BigEndian16(&b[i]);
+            if (length < 2) return header;
+            bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                                marker != 0xCC;
+            if (startOfFrame) {
+                if (length < 7 || i + 7 > b.size()) return header;
+                header.type = ImageType::Jpeg;
+                header.height = BigEndian16(&b[i + 3]);
+                header.width = BigEndian16(&b[i + 5]);
+                return header;
+            }
+            i += length;
+        }
+    }
+    return header;
+}
+
+std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// cairo keeps premultiplied alpha; SDL textures here take straight alpha.
+void Unpremultiply(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p = pixels[i];
+        std::uint32_t a = p >> 24;
+        if (a == 0) {
+            pixels[i] = 0;
+            continue;
+        }
+        if (a == 255) continue;
+        auto channel = [&](int shift) {
+            std::uint32_t c = (p >> shift) & 0xFF;
+            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+        };
+        pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+}
+
+}  // namespace
+
+TextureCache::TextureCache(RenderDevice& device)
+    : device_(device), textures_(kDefaultBudgetBytes, kDefaultMaxEntries) {}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::Clear() {
+    textures_.Clear();
+    documents_.clear();
+}
+
+int TextureCache::SizeBucket(int pixels) {
+    if (pixels <= 0) return 0;
+    unsigned n = static_cast<unsigned>(pixels);
+    unsigned step = n <= 64 ? 8u : std::bit_floor(n) / 8u;
+    return static_cast<int>((n + step - 1) / step * step);
+}
+
+const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
+    auto found = documents_.find(path);
+    if (found != documents_.end()) return found->second.get();
+
+    std::unique_ptr<SvgDocument> doc;
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (handle == nullptr) {
+        Log::Error("TextureCache: cannot read SVG " + path + ": " + (error ? error->message : "unknown error"));
+        if (error) g_error_free(error);
+    } else {
+        doc = std::make_unique<SvgDocument>();
+        doc->handle = handle;
+        double w = 0.0;
+        double h = 0.0;
+        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+            // Percentage or missing width/height: the viewBox gives the drawing's own size.
+            gboolean hasViewBox = FALSE;
+            RsvgRectangle viewBox{};
+            rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+            if (hasViewBox) {
+                w = viewBox.width;
+                h = viewBox.height;
+            }
+        }
+        if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
+            Log::Error("TextureCache: SVG " + path + " states no usable size (width/height or viewBox)");
+            doc.reset();
+        } else {
+            doc->naturalSize = {static_cast<float>(w), static_cast<float>(h)};
+        }
+    }
+    // Failures are remembered too, so a broken file logs once instead of every frame.
+    return documents_.emplace(path, std::move(doc)).first->second.get();
+}
+
+std::optional<glm::vec2> TextureCache::SvgNaturalSize(const std::string& path) {
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return std::nullopt;
+    return doc->naturalSize;
+}
+
+TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        Log::Warning("TextureCache: SVG " + path + " asked at " + SizeText(std::max(pixelWidth, 0),
+                     std::max(pixelHeight, 0)) + " pixels");
+        return {};
+    }
+    const int limit = device_.MaxTextureSize();
+    const int w = std::min(SizeBucket(pixelWidth), limit);
+    const int h = std::min(SizeBucket(pixelHeight), limit);
+    const std::string key = path + '\n' + SizeText(w, h);
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return {};
+
+    TextureHandle texture;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    // Scale the drawing's own size onto the pixel grid, so it fills the grid even when the bucket
+    // rounding changed the aspect ratio a little.
+    cairo_scale(cr, w / static_cast<double>(doc->naturalSize.x), h / static_cast<double>(doc->naturalSize.y));
+    RsvgRectangle viewport{0.0, 0.0, doc->naturalSize.x, doc->naturalSize.y};
+    GError* error = nullptr;
+    bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                 rsvg_handle_render_document(doc->handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!drawn) {
+        Log::Error("TextureCache: cannot draw SVG " + path + ": " + (error ? error->message : "cairo failed"));
+        if (error) g_error_free(error);
+    } else {
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        // cairo's ARGB32 is a native-endian 0xAARRGGBB word per pixel, like SDL's ARGB8888.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + static_cast<std::ptrdiff_t>(y) * stride,
+                        static_cast<std::size_t>(w) * 4);
+        }
+        Unpremultiply(pixels.data(), pixels.size());
+        texture = device_.CreateTexture(w, h, pixels.data(), w * 4, doc->naturalSize);
+    }
+    cairo_surface_destroy(surface);
+    if (texture) textures_.Insert(key, texture);
+    return texture;
+}
+
+TextureHandle TextureCache::FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes,
+                                             int maxWidth, int maxHeight) {
+    if (bytes.empty()) {
+        Log::Warning("TextureCache: picture rejected: no bytes");
+        return {};
+    }
+    if (bytes.size() > maxBytes || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        Log::Warning("TextureCache: picture rejected: " + std::to_string(bytes.size()) + " bytes, over the " +
+                     std::to_string(maxBytes) + "-byte cap");
+        return {};
+    }
+    const ImageHeader header = ReadImageHeader(bytes);
+    if (header.type == ImageType::Unknown) {
+        Log::Warning("TextureCache: picture rejected: " + std::to_string(bytes.size()) +
+                     " bytes that are not a PNG or JPEG");
+        return {};
+    }
+    const std::int64_t capW = std::min(maxWidth, device_.MaxTextureSize());
+    const std::int64_t capH = std::min(maxHeight, device_.MaxTextureSize());
+    if (header.width == 0 || header.height == 0 || header.width > capW || header.height > capH) {
+        Log::Warning("TextureCache: picture rejected: " + SizeText(header.width, header.height) +
+                     " pixels, allowed 1x1 to " + SizeText(std::max<std::int64_t>(capW, 0),
+                     std::max<std::int64_t>(capH, 0)));
+        return {};
+    }
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) return {};
+    // Decode only the type the header showed: the generic loader would also try formats that
+    // have no signature (TGA) and "succeed" on junk.
+    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, header.type == ImageType::Png ? "PNG" : "JPG");
+    if (decoded == nullptr) {
+        Log::Warning(std::string("TextureCache: picture rejected: cannot decode: ") + IMG_GetError());
+        return {};
+    }
+    TextureHandle texture;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (argb == nullptr) {
+        Log::Warning(std::string("TextureCache: picture rejected: cannot convert: ") + SDL_GetError());
+        return {};
+    }
+    if (argb->w > capW || argb->h > capH) {
+        // The decoder disagreed with the header; trust neither.
+        Log::Warning("TextureCache: picture rejected: decoded to " + SizeText(argb->w, argb->h) + " pixels");
+    } else if (SDL_LockSurface(argb) == 0) {
+        texture = device_.CreateTexture(argb->w, argb->h, argb->pixels, argb->pitch,
+                                        {static_cast<float>(argb->w), static_cast<float>(argb->h)});
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return texture;
+}
+
+}  // namespace sky

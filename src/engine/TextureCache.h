@@ -1,0 +1,69 @@
+// Textures from SVG art (rasterised with librsvg, cached) and from encoded PNG/JPEG bytes.
+//
+// SVG textures are cached by path and size bucket: a requested side is rounded up to at most
+// 1/8 more (multiples of 8 up to 64 px), so a sprite that zooms does not rasterise every frame.
+// The texture's pixel grid is the bucket size; draw it by its corners at whatever size is wanted.
+#pragma once
+
+#include "engine/Texture.h"
+#include "engine/TextureLru.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace sky {
+
+class RenderDevice;
+
+class TextureCache {
+public:
+    // Made by the device, which it must not outlive.
+    explicit TextureCache(RenderDevice& device);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid).
+    // Empty handle with one log line per path if the file is missing or broken.
+    TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
+    // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
+    std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
+
+    // Decodes a PNG or JPEG from memory. The bytes are untrusted (they come from a server): more
+    // than maxBytes, a picture wider or taller than the caps or the device allows, or anything
+    // that is not a well-formed PNG/JPEG gives an empty handle and a log line. Not cached.
+    TextureHandle FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes, int maxWidth,
+                                   int maxHeight);
+    TextureHandle FromEncodedImage(std::string_view bytes, std::size_t maxBytes, int maxWidth,
+                                   int maxHeight) {
+        return FromEncodedImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                maxBytes, maxWidth, maxHeight);
+    }
+
+    // The side in pixels a request of `pixels` is rasterised at.
+    static int SizeBucket(int pixels);
+
+    // Default 128 MB and 1024 textures; the least recently used go first.
+    void SetBudget(std::size_t bytes, std::size_t maxEntries) { textures_.SetBudget(bytes, maxEntries); }
+    // Drops cached textures and parsed SVGs (handles held elsewhere stay good).
+    void Clear();
+
+private:
+    struct SvgDocument;
+    // Parsed once per path; null (remembered) when the file is missing or broken.
+    const SvgDocument* Document(const std::string& path);
+
+    RenderDevice& device_;
+    std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
+    TextureLru textures_;
+};
+
+}  // namespace sky

@@ -1,0 +1,281 @@
+#include "engine/RenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sky {
+namespace {
+
+constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Unpack(std::uint32_t argb) {
+    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+            static_cast<int>(argb & 0xFF)};
+}
+
+class Pixels {
+public:
+    Pixels(std::vector<std::uint32_t> data, int width) : data_(std::move(data)), width_(width) {}
+    Rgb At(int x, int y) const { return Unpack(data_.at(static_cast<std::size_t>(y) * width_ + x)); }
+
+private:
+    std::vector<std::uint32_t> data_;
+    int width_;
+};
+
+// A point expected to show mostly one channel, or the black background.
+struct Probe {
+    int x, y;
+    char expect;  // 'r', 'g', 'b' or '0' for background
+};
+
+void ExpectProbes(const Pixels& pixels, std::span<const Probe> probes) {
+    for (const Probe& p : probes) {
+        Rgb c = pixels.At(p.x, p.y);
+        SCOPED_TRACE("pixel " + std::to_string(p.x) + "," + std::to_string(p.y) + " = " + std::to_string(c.r) +
+                     "," + std::to_string(c.g) + "," + std::to_string(c.b));
+        switch (p.expect) {
+            case 'r': EXPECT_TRUE(c.r > 180 && c.g < 70 && c.b < 70); break;
+            case 'g': EXPECT_TRUE(c.g > 180 && c.r < 70 && c.b < 70); break;
+            case 'b': EXPECT_TRUE(c.b > 180 && c.r < 70 && c.g < 70); break;
+            default: EXPECT_TRUE(c.r == 0 && c.g == 0 && c.b == 0); break;
+        }
+    }
+}
+
+std::unique_ptr<RenderDevice> Offscreen(int w = 64, int h = 64) {
+    RenderDeviceDef def;
+    def.width = w;
+    def.height = h;
+    return RenderDevice::Create(def);
+}
+
+TextureHandle WhiteTexture(RenderDevice& device) {
+    const std::uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    return device.CreateTexture(2, 2, white, 8, {2.0f, 2.0f});
+}
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("skyhop_" + std::to_string(getpid()) + "_" + name)).string();
+}
+
+Pixels LoadPng(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (loaded == nullptr) return {{}, 0};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint32_t> data(static_cast<std::size_t>(argb->w) * argb->h);
+    for (int y = 0; y < argb->h; ++y) {
+        std::memcpy(&data[static_cast<std::size_t>(y) * argb->w],
+                    static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch, static_cast<std::size_t>(argb->w) * 4);
+    }
+    int w = argb->w;
+    SDL_FreeSurface(argb);
+    return {std::move(data), w};
+}
+
+TEST(RenderDevice, OffscreenStartsNoVideoSubsystem) {
+    const Uint32 videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
+    auto device = Offscreen(80, 50);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Size(), glm::ivec2(80, 50));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);
+}
+
+TEST(RenderDevice, RejectsBadSize) {
+    RenderDeviceDef def;
+    def.width = 0;
+    EXPECT_EQ(RenderDevice::Create(def), nullptr);
+}
+
+// A red diamond (a square turned 45 degrees, drawn as a tinted texture) and a triangle with one
+// colour per corner; the PNG screenshot must show both where they were drawn.
+TEST(RenderDevice, ScreenshotShowsRotatedQuadAndVertexColours) {
+    auto device = Offscreen(128, 64);
+    ASSERT_NE(device, nullptr);
+    TextureHandle white = WhiteTexture(*device);
+    ASSERT_TRUE(white);
+
+    device->BeginFrame(kBlack);
+    const glm::vec2 diamond[4] = {{32, 12}, {52, 32}, {32, 52}, {12, 32}};
+    EXPECT_TRUE(device->DrawTexture(white, diamond, {}, {1.0f, 0.0f, 0.0f, 1.0f}));
+    const RenderVertex triangle[3] = {
+        {{68, 4}, {1, 0, 0, 1}, {}},
+        {{124, 4}, {0, 1, 0, 1}, {}},
+        {{68, 60}, {0, 0, 1, 1}, {}},
+    };
+    EXPECT_TRUE(device->DrawTriangles(triangle, {}));
+    device->EndFrame();
+
+    const Probe probes[] = {
+        {32, 32, 'r'}, {32, 16, 'r'}, {48, 32, 'r'},  // inside the diamond
+        {15, 15, '0'}, {49, 49, '0'},                 // inside its bounding box, outside the diamond
+        {70, 6, 'r'},  {120, 6, 'g'}, {70, 56, 'b'},  // near each triangle corner
+        {120, 56, '0'},                               // beyond the hypotenuse
+    };
+    const std::string path = TempPath("shot.png");
+    ASSERT_TRUE(device->SaveScreenshot(path));
+    ExpectProbes(LoadPng(path), probes);
+    std::filesystem::remove(path);
+    // The same frame can still be read back after EndFrame offscreen.
+    ExpectProbes(Pixels(device->ReadPixels(), 128), probes);
+}
+
+TEST(RenderDevice, ClipRectsNestAndRestore) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    device->BeginFrame(kBlack);
+    device->PushClipRect({0, 0, 32, 64});
+    device->DrawRect({0, 0, 64, 32}, {1, 0, 0, 1});
+    device->PushClipRect({40, 0, 24, 64});  // no overlap with the outer clip: draws nothing
+    device->DrawRect({0, 0, 64, 64}, {0, 1, 0, 1});
+    device->PopClipRect();
+    const RenderVertex tri[3] = {{{0, 34}, {0, 0, 1, 1}, {}}, {{64, 34}, {0, 0, 1, 1}, {}}, {{0, 63}, {0, 0, 1, 1}, {}}};
+    device->DrawTriangles(tri, {});
+    device->PopClipRect();
+    device->DrawRect({48, 48, 16, 16}, {0, 1, 0, 1});  // unclipped again
+    device->EndFrame();
+
+    const Probe probes[] = {
+        {10, 10, 'r'}, {40, 10, '0'},  // rect cut at the clip edge
+        {4, 40, 'b'},  {40, 36, '0'},  // triangles are clipped too
+        {56, 56, 'g'},
+    };
+    ExpectProbes(Pixels(device->ReadPixels(), 64), probes);
+}
+
+TEST(RenderDevice, RoundJoinsFillTheOuterCorner) {
+    const glm::vec2 elbow[3] = {{10, 10}, {40, 10}, {40, 50}};
+    for (bool round : {false, true}) {
+        SCOPED_TRACE(round ? "round joins" : "plain joins");
+        auto device = Offscreen();
+        ASSERT_NE(device, nullptr);
+        device->BeginFrame(kBlack);
+        EXPECT_TRUE(device->DrawPolyline(elbow, 10.0f, {0, 1, 0, 1}, false, round));
+        device->EndFrame();
+        // Both segments, and the outer corner of the bend, which only a round join covers.
+        const Probe probes[] = {{20, 10, 'g'}, {40, 30, 'g'}, {43, 7, round ? 'g' : '0'}, {20, 20, '0'}};
+        ExpectProbes(Pixels(device->ReadPixels(), 64), probes);
+    }
+}
+
+// A background quad reaching far past the screen (the software renderer would allocate for its
+// whole size) and a huge vertex-coloured triangle, whose colours must survive being cut.
+TEST(RenderDevice, HugeShapesAreCutToTheScreen) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    TextureHandle white = WhiteTexture(*device);
+    for (float far : {1.0e5f, 1.0e9f, 1.0e30f}) {
+        SCOPED_TRACE(far);
+        device->BeginFrame(kBlack);
+        const glm::vec2 quad[4] = {{-far, -far}, {far, -far}, {far, far}, {-far, far}};
+        EXPECT_TRUE(device->DrawTexture(white, quad, {}, {1.0f, 0.0f, 0.0f, 1.0f}));
+        device->EndFrame();
+        // Beyond about 1e15 even doubles cannot place the quad's diagonal; only ask for no harm.
+        if (far > 1.0e15f) continue;
+        ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{0, 0, 'r'}, {32, 32, 'r'}, {63, 63, 'r'}});
+    }
+
+    // The screen centre is the triangle's centroid: a third of each corner's colour.
+    const float l = 1.0e5f;
+    const RenderVertex triangle[3] = {
+        {{32.5f, 32.5f - 2 * l}, {1, 0, 0, 1}, {}},
+        {{32.5f - 2 * l, 32.5f + l}, {0, 1, 0, 1}, {}},
+        {{32.5f + 2 * l, 32.5f + l}, {0, 0, 1, 1}, {}},
+    };
+    device->BeginFrame(kBlack);
+    EXPECT_TRUE(device->DrawTriangles(triangle, {}));
+    device->EndFrame();
+    const Rgb centre = Pixels(device->ReadPixels(), 64).At(32, 32);
+    EXPECT_NEAR(centre.r, 85, 3);
+    EXPECT_NEAR(centre.g, 85, 3);
+    EXPECT_NEAR(centre.b, 85, 3);
+}
+
+TEST(RenderDevice, DegenerateDrawsAreRefused) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    device->BeginFrame(kBlack);
+    const glm::vec2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const glm::vec2 one[1] = {{5, 5}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const RenderVertex behindCamera[3] = {{{inf, 0}, {1, 1, 1, 1}, {}}, {{1, 0}, {1, 1, 1, 1}, {}}, {{0, 1}, {1, 1, 1, 1}, {}}};
+    const RenderVertex pair[2] = {{{0, 0}, {1, 1, 1, 1}, {}}, {{1, 0}, {1, 1, 1, 1}, {}}};
+    const int outOfRange[3] = {0, 1, 7};
+    EXPECT_FALSE(device->DrawTexture({}, corners));
+    EXPECT_FALSE(device->DrawPolyline(one, 4.0f, {1, 1, 1, 1}));
+    EXPECT_FALSE(device->DrawTriangles(behindCamera, {}));
+    EXPECT_FALSE(device->DrawTriangles(pair, {}));  // not a whole triangle
+    EXPECT_FALSE(device->DrawTriangles(pair, outOfRange));
+    EXPECT_FALSE(device->DrawRect({0, 0, 0, 10}, {1, 1, 1, 1}));
+    device->PopClipRect();  // unbalanced: a warning, not a crash
+    device->EndFrame();
+    ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{0, 0, '0'}, {5, 5, '0'}});
+}
+
+TEST(RenderDevice, HandlesOutliveTheirDevice) {
+    TextureHandle kept;
+    {
+        auto device = Offscreen();
+        ASSERT_NE(device, nullptr);
+        kept = WhiteTexture(*device);
+        ASSERT_TRUE(kept && kept->Valid());
+        TextureHandle dropped = WhiteTexture(*device);  // freed before the device: normal path
+    }
+    EXPECT_FALSE(kept->Valid());
+    EXPECT_EQ(kept->Width(), 2);
+    auto other = Offscreen();
+    ASSERT_NE(other, nullptr);
+    other->BeginFrame(kBlack);
+    const glm::vec2 corners[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    EXPECT_FALSE(other->DrawTexture(kept, corners));
+    RenderVertex tri[3] = {{{0, 0}, {1, 1, 1, 1}, {}}, {{64, 0}, {1, 1, 1, 1}, {}}, {{0, 64}, {1, 1, 1, 1}, {}}};
+    EXPECT_FALSE(other->DrawTriangles(tri, {}, kept));  // not drawn as a flat white shape either
+    other->EndFrame();
+    ExpectProbes(Pixels(other->ReadPixels(), 64), std::vector<Probe>{{5, 5, '0'}});
+}
+
+// The window path without a display, on SDL's dummy video driver (software fallback included).
+TEST(RenderDevice, WindowReadsBackBeforePresent) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video already started by another test";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    {
+        RenderDeviceDef def;
+        def.mode = RenderMode::Window;
+        def.width = 48;
+        def.height = 32;
+        def.vsync = false;
+        auto device = RenderDevice::Create(def);
+        if (device == nullptr) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            GTEST_SKIP() << "no dummy video driver in this SDL build";
+        }
+        EXPECT_EQ(device->Size(), glm::ivec2(48, 32));
+        device->BeginFrame(kBlack);
+        device->DrawRect({0, 0, 24, 32}, {0, 0, 1, 1});
+        const std::string path = TempPath("window.png");
+        EXPECT_TRUE(device->SaveScreenshot(path));
+        ExpectProbes(LoadPng(path), std::vector<Probe>{{4, 4, 'b'}, {40, 4, '0'}});
+        std::filesystem::remove(path);
+        device->EndFrame();
+        EXPECT_TRUE(device->ReadPixels().empty());  // presented: contents undefined
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,194 @@
+#include "engine/Log.h"
+#include "engine/RenderDevice.h"
+#include "engine/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace sky {
+namespace {
+
+const std::string kDataDir = std::string(SKYHOP_TEST_DATA) + "/render/";
+
+// Counts warning and error lines while alive.
+class LogCounter {
+public:
+    LogCounter() : id_(Log::AddSink([this](LogLevel level, const std::string& line) {
+                       if (level == LogLevel::Info) return;
+                       ++count;
+                       last = line;
+                   })) {}
+    ~LogCounter() { Log::RemoveSink(id_); }
+    int count = 0;
+    std::string last;
+
+private:
+    int id_;
+};
+
+std::unique_ptr<RenderDevice> Offscreen(int w, int h) {
+    RenderDeviceDef def;
+    def.width = w;
+    def.height = h;
+    return RenderDevice::Create(def);
+}
+
+// Draws the texture over the whole device on black and returns the picture.
+std::vector<std::uint32_t> DrawFullScreen(RenderDevice& device, const TextureHandle& texture) {
+    const glm::ivec2 s = device.Size();
+    const glm::vec2 corners[4] = {{0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}};
+    device.BeginFrame({0, 0, 0, 1});
+    EXPECT_TRUE(device.DrawTexture(texture, corners));
+    device.EndFrame();
+    return device.ReadPixels();
+}
+
+int Channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+TEST(RenderTextureCache, SizeBucketsGrowAtMostAnEighth) {
+    EXPECT_EQ(TextureCache::SizeBucket(0), 0);
+    for (int n = 1; n <= 5000; ++n) {
+        const int b = TextureCache::SizeBucket(n);
+        ASSERT_GE(b, n);
+        ASSERT_LE(b, std::max(n + 7, n + n / 8)) << n;
+        ASSERT_EQ(TextureCache::SizeBucket(b), b) << "bucket sizes are their own bucket, n=" << n;
+    }
+}
+
+TEST(RenderTextureCache, SvgRasterisesAtBucketSizeWithStraightColours) {
+    auto device = Offscreen(64, 32);
+    ASSERT_NE(device, nullptr);
+    TextureCache& cache = device->Textures();
+    const std::string path = kDataDir + "two_tone.svg";
+
+    TextureHandle svg = cache.GetSvg(path, 64, 32);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->Width(), 64);
+    EXPECT_EQ(svg->Height(), 32);
+    EXPECT_EQ(svg->NaturalSize(), glm::vec2(40, 20));
+    EXPECT_EQ(cache.GetSvg(path, 61, 30), svg) << "same bucket, same texture";
+    TextureHandle big = cache.GetSvg(path, 200, 100);
+    ASSERT_TRUE(big);
+    EXPECT_NE(big, svg);
+    EXPECT_EQ(big->Width(), TextureCache::SizeBucket(200));
+
+    const std::vector<std::uint32_t> px = DrawFullScreen(*device, svg);
+    ASSERT_EQ(px.size(), 64u * 32u);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 64 + x]; };
+    EXPECT_EQ(at(16, 8) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(48, 8) & 0xFFFFFF, 0x0000FFu);
+    // Half-transparent green over black: about 128. Premultiplied pixels taken as straight give 64.
+    EXPECT_NEAR(Channel(at(32, 24), 8), 128, 8);
+    EXPECT_EQ(Channel(at(32, 24), 16), 0);
+}
+
+TEST(RenderTextureCache, SvgNaturalSizeFallsBackToViewBox) {
+    auto device = Offscreen(16, 16);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Textures().SvgNaturalSize(kDataDir + "viewbox_only.svg"), glm::vec2(30, 60));
+    TextureHandle t = device->Textures().GetSvg(kDataDir + "viewbox_only.svg", 30, 60);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->NaturalSize(), glm::vec2(30, 60));
+}
+
+TEST(RenderTextureCache, BrokenOrMissingSvgGivesEmptyHandleAndLogsOnce) {
+    auto device = Offscreen(16, 16);
+    ASSERT_NE(device, nullptr);
+    for (const char* name : {"broken.svg", "no_such_file.svg"}) {
+        SCOPED_TRACE(name);
+        LogCounter log;
+        const std::string path = kDataDir + name;
+        EXPECT_FALSE(device->Textures().GetSvg(path, 32, 32));
+        EXPECT_FALSE(device->Textures().GetSvg(path, 64, 64));  // asked again next frame
+        EXPECT_FALSE(device->Textures().SvgNaturalSize(path));
+        EXPECT_EQ(log.count, 1);
+    }
+    EXPECT_FALSE(device->Textures().GetSvg(kDataDir + "two_tone.svg", 0, 10));
+}
+
+// Encodes a small picture, 8x4: left half orange, right half teal.
+std::vector<std::uint8_t> Encode(bool jpeg) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 4, 4};
+    SDL_Rect right{4, 0, 4, 4};
+    SDL_FillRect(s, &left, 0xFFFF8000);
+    SDL_FillRect(s, &right, 0xFF008080);
+    std::vector<std::uint8_t> bytes(64 * 1024);
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    const int result = jpeg ? IMG_SaveJPG_RW(s, rw, 0, 95) : IMG_SavePNG_RW(s, rw, 0);
+    EXPECT_EQ(result, 0) << IMG_GetError();
+    bytes.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
+TEST(RenderTextureCache, EncodedPngAndJpegDecodeWithTheirColours) {
+    auto device = Offscreen(8, 4);
+    ASSERT_NE(device, nullptr);
+    for (bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "jpeg" : "png");
+        const std::vector<std::uint8_t> bytes = Encode(jpeg);
+        TextureHandle t = device->Textures().FromEncodedImage(bytes, bytes.size(), 8, 4);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Width(), 8);
+        EXPECT_EQ(t->Height(), 4);
+        const std::vector<std::uint32_t> px = DrawFullScreen(*device, t);
+        ASSERT_EQ(px.size(), 32u);
+        const int tolerance = jpeg ? 24 : 0;
+        EXPECT_NEAR(Channel(px[8 + 1], 16), 0xFF, tolerance);
+        EXPECT_NEAR(Channel(px[8 + 1], 8), 0x80, tolerance);
+        EXPECT_NEAR(Channel(px[8 + 6], 16), 0x00, tolerance);
+        EXPECT_NEAR(Channel(px[8 + 6], 0), 0x80, tolerance);
+    }
+}
+
+TEST(RenderTextureCache, UntrustedBytesAreRejected) {
+    auto device = Offscreen(16, 16);
+    ASSERT_NE(device, nullptr);
+    const std::vector<std::uint8_t> png = Encode(false);
+    const std::vector<std::uint8_t> jpeg = Encode(true);
+
+    // Honest signature and header, but a 100000 x 100000 picture in a few dozen bytes.
+    std::vector<std::uint8_t> bomb(png.begin(), png.begin() + 33);
+    const std::uint8_t huge[8] = {0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86, 0xA0};
+    std::memcpy(&bomb[16], huge, 8);
+    std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    std::vector<std::uint8_t> jpegJunk = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    jpegJunk.resize(200, 0xAB);
+    const std::string html = "<html><body>502 Bad Gateway</body></html>";
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t maxBytes;
+        int maxWidth, maxHeight;
+        const char* reason;  // which guard must turn it away
+    };
+    const Case cases[] = {
+        {"empty", {}, 1000, 64, 64, "no bytes"},
+        {"over the byte cap", png, png.size() - 1, 64, 64, "byte cap"},
+        {"wider than allowed", png, png.size(), 7, 64, "8x4 pixels"},
+        {"taller than allowed", jpeg, jpeg.size(), 64, 3, "8x4 pixels"},
+        // Must be stopped by the header, before the decoder allocates for it.
+        {"declares a huge picture", bomb, 1000, 4096, 4096, "100000x100000 pixels"},
+        {"truncated png", truncated, 1000, 64, 64, "cannot decode"},
+        {"jpeg marker then junk", jpegJunk, 1000, 64, 64, "not a PNG or JPEG"},
+        {"an error page", {html.begin(), html.end()}, 1000, 64, 64, "not a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCounter log;
+        EXPECT_FALSE(device->Textures().FromEncodedImage(c.bytes, c.maxBytes, c.maxWidth, c.maxHeight));
+        EXPECT_EQ(log.count, 1);
+        EXPECT_NE(log.last.find(c.reason), std::string::npos) << log.last;
+    }
+}
+
+}  // namespace
+}  // namespace sky
