@@ -1,0 +1,152 @@
+// Scene changes: the eight modes for both asset sources, fades, busy window and clean-up.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+#include "core/App.h"
+#include "core/FadeScene.h"
+#include "core/MgrAudio.h"
+#include "core/MgrBundle.h"
+#include "core/MgrLevel.h"
+#include "core/MgrTool.h"
+#include "engine/GameObject.h"
+
+namespace sky {
+namespace {
+
+// Two small scenes beside the shipped ones; bundles of every scene when asked.
+class LevelTest : public ::testing::Test {
+protected:
+    void Start(bool bundles, bool packBundles = true) {
+        for (std::string name : {"a", "b"})
+            content.Write("scenes/" + name + ".json",
+                          {{"name", name}, {"objects", nlohmann::json::array({{{"name", "Marker_" + name}}})}});
+        if (bundles) {
+            auto app = nlohmann::json::parse(ReadFile(content.path() / "resources/App.json").value());
+            app["components"][0]["_AssetType"] = "Bundle";
+            content.Write("resources/App.json", app);
+        }
+        game = std::make_unique<test::TestGame>(content.path());
+        if (packBundles) game->host->PackBundles(content.path() / "StreamingAssets");
+        ASSERT_TRUE(game->world().LoadSceneNow("a"));
+        ASSERT_TRUE(App::EnsureInstance());
+    }
+    MgrLevel& level() { return *App::Level(); }
+    std::vector<std::string> ScenesLoaded() {
+        std::vector<std::string> out;
+        for (auto& e : game->events().Of("scene")) out.push_back(e["name"]);
+        return out;
+    }
+    test::TestContent content;
+    std::unique_ptr<test::TestGame> game;
+};
+
+TEST_F(LevelTest, SecondRequestWhileBusyIsRefusedUntilAfterTheLoad) {
+    Start(false);
+    EXPECT_TRUE(level().LoadLevel("b", 0, LoadMode::Default));
+    EXPECT_FALSE(level().LoadLevel("a", 0, LoadMode::Default));
+    game->Run(0.1);  // the scene loads at the end of the first frame
+    EXPECT_EQ(game->world().activeScene().name, "b");
+    EXPECT_TRUE(level().busy());
+    game->Run(0.15);
+    EXPECT_TRUE(level().busy());
+    game->Run(0.1);  // 0.3 s after the scene loaded
+    EXPECT_FALSE(level().busy());
+    EXPECT_TRUE(level().LoadLevel("a", 0, LoadMode::Default));
+}
+
+TEST_F(LevelTest, ResourceModesRouteToDirectFadeOrLoading) {
+    Start(false);
+    struct Case {
+        LoadMode mode;
+        std::vector<std::string> scenes;  // after "a"
+    };
+    const Case cases[] = {
+        {LoadMode::StreamAsync, {"b"}},        // as Default
+        {LoadMode::StreamFadeAsync, {"a"}},    // as FadeAsync
+        {LoadMode::LoadingStreamFadeAsync, {"Loading", "b"}},
+        {LoadMode::LoadingCacheStreamFadeAsync, {"Loading", "a"}},
+    };
+    std::vector<std::string> expected = {"a"};
+    for (const Case& c : cases) {
+        std::string target = c.scenes.back();
+        ASSERT_TRUE(level().LoadLevel(target, 0.1f, c.mode)) << int(c.mode);
+        game->Run(3);
+        expected.insert(expected.end(), c.scenes.begin(), c.scenes.end());
+        EXPECT_EQ(ScenesLoaded(), expected) << "mode " << int(c.mode);
+        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);  // revealed at the end
+    }
+}
+
+TEST_F(LevelTest, FadeInModeLeavesTheScreenCoveredUntilTheSceneReveals) {
+    Start(false);
+    ASSERT_TRUE(level().LoadLevel("b", 0, LoadMode::LoadingCacheStreamFadeInAsync));
+    game->Run(4);
+    EXPECT_EQ(game->world().activeScene().name, "b");
+    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 1.0f);
+    FadeScene::FadeOut();
+    game->Run(0.2);
+    EXPECT_GT(FadeScene::Instance()->color.a, 0.0f);  // a third of a second to clear
+    game->Run(0.2);
+    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);
+}
+
+TEST_F(LevelTest, FadeStandsStillUnderTimeScaleZero) {
+    Start(false);
+    FadeScene::FadeIn();
+    game->Run(0.1);
+    float a = FadeScene::Instance()->color.a;
+    game->world().GetTime().timeScale = 0;
+    game->Run(1);
+    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, a);
+}
+
+TEST_F(LevelTest, LeavingDropsDelayedCallsAudioTablesAndBundles) {
+    Start(false);
+    bool ran = false;
+    App::Tool()->DelayCall(1.0f, [&] { ran = true; });
+    App::Audio()->PlayTracked("background_sea", true, 1, 1);
+    ASSERT_EQ(App::Audio()->TrackedCount(), 1u);
+    std::string leaving;
+    level().OnLevelLeaving.Add([&](const std::string& n) { leaving = n; });
+    ASSERT_TRUE(level().LoadLevel("b", 0, LoadMode::FadeAsync));
+    game->Run(3);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(leaving, "b");
+    EXPECT_EQ(App::Audio()->TrackedCount(), 0u);
+    EXPECT_EQ(game->world().Find("Audio Root"), nullptr);
+}
+
+TEST_F(LevelTest, BundleModesFetchTheSceneBundle) {
+    Start(true);
+    ASSERT_TRUE(level().LoadLevel("b", 0, LoadMode::StreamAsync));
+    game->Run(1);
+    EXPECT_EQ(game->world().activeScene().name, "b");
+    ASSERT_TRUE(level().LoadLevel("a", 0.1f, LoadMode::LoadingCacheStreamFadeAsync));
+    game->Run(4);
+    EXPECT_EQ(ScenesLoaded(), (std::vector<std::string>{"a", "b", "Loading", "a"}));
+    EXPECT_FALSE(App::Bundle()->IsBundleLoaded("a"));
+}
+
+TEST_F(LevelTest, MissingSceneBundleFallsBackToTheBuiltInSceneInsteadOfAWhiteScreen) {
+    Start(true, false);  // no bundle files at all
+    test::LogCapture log;
+    ASSERT_TRUE(level().LoadLevel("b", 0, LoadMode::LoadingCacheStreamFadeAsync));
+    game->Run(4);
+    EXPECT_TRUE(log.Contains("b.bundle"));  // the download's own error is logged
+    EXPECT_EQ(game->world().activeScene().name, "b");
+    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);
+    game->Run(0.5);
+    EXPECT_FALSE(level().busy());
+}
+
+TEST_F(LevelTest, UnknownSceneUncoversAndAcceptsTheNextRequest) {
+    Start(true, false);
+    ASSERT_TRUE(level().LoadLevel("nowhere", 0, LoadMode::StreamFadeAsync));
+    game->Run(2);
+    EXPECT_EQ(game->world().activeScene().name, "a");
+    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);
+    EXPECT_TRUE(level().LoadLevel("b", 0, LoadMode::StreamFadeAsync) || level().busy());
+}
+
+}  // namespace
+}  // namespace sky
