@@ -16,6 +16,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
+#include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ResourceStore.h"
@@ -55,6 +56,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
         if (!options_.recordFile.empty()) recorder_.Add(world_->GetTime().time, kind, id, p, key);
     };
     w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"));
+    w.AddSystem(std::make_unique<Physics2D>());
     w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 

@@ -69,6 +69,15 @@ bool Component::CallMethod(std::string_view method) {
     return true;
 }
 
+bool Component::CallMethod(std::string_view method, const std::string& argument) {
+    const TypeInfo* info = ComponentRegistry::Get().Find(TypeName());
+    if (!info) return false;
+    auto it = info->textMethods.find(method);
+    if (it == info->textMethods.end()) return false;
+    it->second(*this, argument);
+    return true;
+}
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;

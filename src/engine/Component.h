@@ -85,6 +85,8 @@ public:
     bool IsInvoking() const;
     // Calls a registered method now; false if the type has none of that name.
     bool CallMethod(std::string_view method);
+    // Calls a registered method taking one text argument; false if there is none of that name.
+    bool CallMethod(std::string_view method, const std::string& argument);
 
     template <class T>
     T* GetComponent() const;

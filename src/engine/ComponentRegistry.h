@@ -18,6 +18,8 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+    // Methods taking one text argument (animation events carry one).
+    std::map<std::string, std::function<void(Component&, const std::string&)>, std::less<>> textMethods;
     // Destroyed when a scene is left, so what they hold can be freed (UI widgets).
     bool freedOnSceneChange = false;
 };
@@ -44,6 +46,11 @@ public:
         return *this;
     }
 
+    template <class Base>
+    TypeRegistrar& Method(const char* name, void (Base::*method)(const std::string&)) {
+        info_.textMethods[name] = [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); };
+        return *this;
+    }
     TypeRegistrar& FreedOnSceneChange() {
         info_.freedOnSceneChange = true;
         return *this;

@@ -163,4 +163,12 @@ void GameObject::SendMessage(std::string_view method) {
         if (t) t->CallMethod(method);
 }
 
+void GameObject::SendMessage(std::string_view method, const std::string& argument) {
+    std::vector<Ref<Component>> targets;
+    for (auto& c : components_)
+        if (!c->destroyed_) targets.emplace_back(c.get());
+    for (auto& t : targets)
+        if (t) t->CallMethod(method, argument);
+}
+
 }  // namespace sky

@@ -132,6 +132,8 @@ public:
 
     // Calls the registered method of that name on every component that has one.
     void SendMessage(std::string_view method);
+    // The same for methods taking one text argument.
+    void SendMessage(std::string_view method, const std::string& argument);
 
 private:
     friend class World;

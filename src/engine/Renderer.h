@@ -6,6 +6,10 @@
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Material.h"
+
+#include <memory>
+#include <vector>
 
 namespace sky {
 
@@ -21,6 +25,8 @@ struct RenderContext {
 class Renderer : public Component {
 public:
     int sortingOrder = 0;
+    // Names of the materials the renderer draws with (content may leave it empty).
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
     void Fields(FieldVisitor& v) override;
 
     bool isVisible() const { return visible_; }

@@ -31,8 +31,10 @@ World::World() {
 }
 
 World::~World() {
-    // Tear down objects while systems still exist, so components can let go of them.
+    // Tear down objects while systems still exist, so components can let go of them; systems hear
+    // of it as an unload, so nothing reacts to the shutdown as if it were play.
     for (auto& s : scenes_) {
+        for (auto& system : systems_) system->OnSceneUnloading(*s);
         auto roots = s->roots;
         for (GameObject* root : roots) DestroyNow(root);
     }

@@ -1,0 +1,22 @@
+#include "core/AutoAnimatorEnable.h"
+
+#include "engine/GameObject.h"
+
+namespace sky {
+
+void AutoAnimatorEnable::Start() {
+    _animator.Reset(GetComponent<Animator>());
+    if (_animator) _animator->SetEnabled(false);
+}
+
+void AutoAnimatorEnable::OnBecameVisible() {
+    if (_animator) _animator->SetEnabled(true);
+}
+
+void AutoAnimatorEnable::OnBecameInvisible() {
+    if (_animator) _animator->SetEnabled(false);
+}
+
+SKY_REGISTER_COMPONENT(AutoAnimatorEnable);
+
+}  // namespace sky

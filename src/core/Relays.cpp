@@ -1,0 +1,33 @@
+#include "core/Collider2DEvent.h"
+#include "core/VisibleEvent.h"
+#include "engine/GameObject.h"
+#include "engine/Platform.h"
+#include "engine/World.h"
+
+namespace sky {
+
+Collider2DEvent* Collider2DEvent::Get(GameObject* object) {
+    if (!object) return nullptr;
+    if (auto* relay = object->GetComponent<Collider2DEvent>()) return relay;
+    return object->AddComponent<Collider2DEvent>();
+}
+
+VisibleEvent* VisibleEvent::Get(GameObject* object) {
+    if (!object) return nullptr;
+    if (auto* relay = object->GetComponent<VisibleEvent>()) return relay;
+    return object->AddComponent<VisibleEvent>();
+}
+
+void VisibleEvent::OnBecameInvisible() {
+    // The shutdown hides everything; that is not a change anyone should react to.
+    if (auto* p = world().GetSystem<Platform>(); p && p->quitRequested()) {
+        SetEnabled(false);
+        return;
+    }
+    Event_BecameInvisible.Invoke();
+}
+
+SKY_REGISTER_COMPONENT(Collider2DEvent);
+SKY_REGISTER_COMPONENT(VisibleEvent);
+
+}  // namespace sky

@@ -1,0 +1,21 @@
+// Relays an object's visibility callbacks as public event lists.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace sky {
+
+class VisibleEvent final : public Component {
+    SKY_COMPONENT(VisibleEvent)
+public:
+    static VisibleEvent* Get(GameObject* object);
+
+    Event<> Event_BecameVisible;
+    Event<> Event_BecameInvisible;
+
+    void OnBecameVisible() override { Event_BecameVisible.Invoke(); }
+    void OnBecameInvisible() override;
+};
+
+}  // namespace sky

@@ -1,0 +1,29 @@
+#include "core/VisualAudioPlay.h"
+
+#include "core/App.h"
+#include "core/MgrAudio.h"
+#include "core/VisibleEvent.h"
+
+namespace sky {
+
+void VisualAudioPlay::Start() {
+    VisibleEvent* relay = VisibleEvent::Get(gameObject());
+    relay->Event_BecameVisible.Add([this] {
+        if (MgrAudio* a = App::Audio()) a->PlayTracked(audioName, isLoop, 1, 1);
+    }, this);
+    relay->Event_BecameInvisible.Add([this] {
+        if (!isLoop) return;
+        if (MgrAudio* a = App::Audio()) a->StopTracked(audioName);
+    }, this);
+}
+
+void VisualAudioPlay::OnDestroy() {
+    if (auto* relay = GetComponent<VisibleEvent>()) {
+        relay->Event_BecameVisible.RemoveAll(this);
+        relay->Event_BecameInvisible.RemoveAll(this);
+    }
+}
+
+SKY_REGISTER_COMPONENT(VisualAudioPlay);
+
+}  // namespace sky

@@ -1,0 +1,79 @@
+// Finger-down and finger-up events, and switching the recognizer off and on.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+#include "core/App.h"
+#include "core/MgrTool.h"
+#include "engine/Input.h"
+#include "gestures/FingerGestures.h"
+
+namespace sky {
+namespace {
+
+class FingerGesturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.host->Boot());
+        FingerGestures::OnFingerDown.Add([this](const FingerEvent& e) { downs.push_back(e); }, this);
+        FingerGestures::OnFingerUp.Add([this](const FingerEvent& e) { ups.push_back(e); }, this);
+    }
+    void TearDown() override {
+        FingerGestures::OnFingerDown.RemoveAll(this);
+        FingerGestures::OnFingerUp.RemoveAll(this);
+    }
+    Input& input() { return game.host->input(); }
+    test::TestGame game;
+    std::vector<FingerEvent> downs, ups;
+};
+
+TEST_F(FingerGesturesTest, DownAndUpWithPositionsAndHoldTime) {
+    input().PointerDown(0, {100, 200});
+    game.Run(1.0 / 60);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].position, Vec2(100, 200));
+    EXPECT_TRUE(FingerGestures::GetFinger(0).isDown);
+    input().PointerMove(0, {150, 210});
+    game.Run(0.5);
+    EXPECT_EQ(FingerGestures::GetFinger(0).position, Vec2(150, 210));
+    input().PointerUp(0, {160, 210});
+    game.Run(1.0 / 60);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].position, Vec2(160, 210));
+    EXPECT_NEAR(ups[0].timeHeldDown, 0.52f, 0.03f);
+    EXPECT_FALSE(FingerGestures::GetFinger(0).isDown);
+}
+
+TEST_F(FingerGesturesTest, TapBetweenTwoFramesStillGivesDownThenUp) {
+    input().PointerDown(0, {10, 10});
+    input().PointerUp(0, {10, 10});
+    game.Run(2.0 / 60);
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_EQ(ups.size(), 1u);
+}
+
+TEST_F(FingerGesturesTest, SwitchedOffNoEventsAndNoStrayUpLater) {
+    App::Tool()->DisableGestures(true);
+    input().PointerDown(0, {10, 10});
+    game.Run(0.1);
+    EXPECT_TRUE(downs.empty());
+    App::Tool()->EnableGestures(true);
+    input().PointerUp(0, {10, 10});
+    game.Run(0.1);
+    EXPECT_TRUE(ups.empty());
+    App::Tool()->EnableGestures(false);  // false asks nothing
+    App::Tool()->DisableGestures(false);
+    EXPECT_TRUE(FingerGestures::Instance()->enabled());
+}
+
+TEST_F(FingerGesturesTest, SecondFingerGetsItsOwnSlot) {
+    input().PointerDown(0, {10, 10});
+    game.Run(1.0 / 60);
+    input().PointerDown(3, {500, 300});
+    game.Run(1.0 / 60);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1].finger, 1);
+    EXPECT_EQ(FingerGestures::GetFinger(1).position, Vec2(500, 300));
+}
+
+}  // namespace
+}  // namespace sky
