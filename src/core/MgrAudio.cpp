@@ -38,17 +38,35 @@ AudioSource* MgrAudio::MakeSoundObject(const std::string& name) {
     return o->AddComponent<AudioSource>();
 }
 
+void MgrAudio::Configure(AudioSource* source, std::shared_ptr<const AudioClip> clip, bool loop, float volume,
+                         float pitch) {
+    source->clip = std::move(clip);
+    source->loop = loop;
+    source->volume = volume;
+    source->pitch = pitch;
+    source->playOnAwake = false;
+    source->Play();
+}
+
+void MgrAudio::RemoveAfterClip(AudioSource* source, const std::string& name, bool destroyObject) {
+    MgrTool* tool = App::Tool();
+    if (!tool || !source->clip) return;
+    Ref<GameObject> object(source->gameObject());
+    tool->DelayCall(float(source->clip->Length()), [this, object, name, destroyObject] {
+        if (!object) return;
+        if (destroyObject)
+            if (MgrPrefab* prefab = App::Prefab()) prefab->DestroyLater(object, 0);
+        ScheduleRemoval(name, 0, false);
+    });
+}
+
 AudioSource* MgrAudio::Tracked(const std::string& name) const { return Live(_trackedSources, name); }
 
 AudioSource* MgrAudio::PlayOnce(const std::string& name, float volume, float pitch) {
     auto clip = LoadClip(name);
     if (!clip) return nullptr;
     AudioSource* source = MakeSoundObject(name);
-    source->clip = clip;
-    source->volume = volume;
-    source->pitch = pitch;
-    source->playOnAwake = false;
-    source->Play();
+    Configure(source, clip, false, volume, pitch);
     world().Destroy(source->gameObject(), float(clip->Length()));
     return source;
 }
@@ -64,19 +82,8 @@ AudioSource* MgrAudio::PlayTracked(const std::string& name, bool loop, float vol
     if (!clip) return nullptr;
     AudioSource* source = MakeSoundObject(name);
     _trackedSources[name].Reset(source);
-    source->clip = clip;
-    source->loop = loop;
-    source->volume = volume;
-    source->pitch = pitch;
-    source->playOnAwake = false;
-    source->Play();
-    if (!loop)
-        if (MgrTool* tool = App::Tool()) {
-            Ref<GameObject> object(source->gameObject());
-            tool->DelayCall(float(clip->Length()), [this, object, name] {
-                if (object) ScheduleRemoval(name, 0, false);
-            });
-        }
+    Configure(source, clip, loop, volume, pitch);
+    if (!loop) RemoveAfterClip(source, name, false);
     return source;
 }
 
@@ -112,12 +119,7 @@ AudioSource* MgrAudio::PlayOnObject(GameObject* target, const std::string& name,
     AudioSource* source = target->GetComponent<AudioSource>();
     if (!source) source = target->AddComponent<AudioSource>();
     if (!_trackedSources.count(name)) _trackedSources[name].Reset(source);
-    source->clip = clip;
-    source->loop = loop;
-    source->volume = volume;
-    source->pitch = pitch;
-    source->playOnAwake = false;
-    source->Play();
+    Configure(source, clip, loop, volume, pitch);
     if (!loop) ScheduleRemoval(name, float(clip->Length()), false);
     return source;
 }
@@ -151,20 +153,8 @@ void MgrAudio::PlayBundleClip(std::shared_ptr<Asset> asset, Ready ready, std::st
         }
         source = MakeSoundObject(name);
         _bundleSources[name].Reset(source);
-        source->clip = clip;
-        source->loop = loop;
-        source->volume = volume;
-        source->playOnAwake = false;
-        source->Play();
-        if (!loop)
-            if (MgrTool* tool = App::Tool()) {
-                Ref<GameObject> object(source->gameObject());
-                tool->DelayCall(float(clip->Length()), [this, object, name] {
-                    if (!object) return;
-                    if (MgrPrefab* prefab = App::Prefab()) prefab->DestroyLater(object, 0);
-                    ScheduleRemoval(name, 0, false);
-                });
-            }
+        Configure(source, clip, loop, volume, 1);
+        if (!loop) RemoveAfterClip(source, name, true);
     } else if (!source->isPlaying()) {
         source->Play();
     }
@@ -187,17 +177,8 @@ void MgrAudio::PlayOnceBundleClip(std::shared_ptr<Asset> asset, Ready ready, std
         return;
     }
     AudioSource* source = MakeSoundObject(name);
-    source->clip = clip;
-    source->volume = volume;
-    source->Play();
-    if (MgrTool* tool = App::Tool()) {
-        Ref<GameObject> object(source->gameObject());
-        tool->DelayCall(float(clip->Length()), [this, object, name] {
-            if (!object) return;
-            if (MgrPrefab* prefab = App::Prefab()) prefab->DestroyLater(object, 0);
-            ScheduleRemoval(name, 0, false);
-        });
-    }
+    Configure(source, clip, false, volume, 1);
+    RemoveAfterClip(source, name, true);
     if (ready) ready(source);
 }
 
@@ -219,12 +200,7 @@ AudioSource* MgrAudio::PlayPersistent(const std::string& name, bool loop, float 
     world().DontDestroyOnLoad(o);
     AudioSource* source = o->AddComponent<AudioSource>();
     _persistentSources[name].Reset(source);
-    source->clip = clip;
-    source->loop = loop;
-    source->volume = volume;
-    source->pitch = pitch;
-    source->playOnAwake = false;
-    source->Play();
+    Configure(source, clip, loop, volume, pitch);
     if (!loop) ScheduleRemoval(name, float(clip->Length()), true);
     return source;
 }

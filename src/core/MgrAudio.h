@@ -50,6 +50,11 @@ private:
     using Table = std::map<std::string, Ref<AudioSource>, std::less<>>;
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name);
     AudioSource* MakeSoundObject(const std::string& name);
+    static void Configure(AudioSource* source, std::shared_ptr<const AudioClip> clip, bool loop, float volume,
+                          float pitch);
+    // After the clip's length: drop the table entry (and with destroyObject the object, freeing
+    // the bundle's memory), if the sound object is still there.
+    void RemoveAfterClip(AudioSource* source, const std::string& name, bool destroyObject);
     void PlayBundleClip(std::shared_ptr<Asset> asset, Ready ready, std::string name, bool loop, float volume);
     void PlayOnceBundleClip(std::shared_ptr<Asset> asset, Ready ready, std::string name, float volume);
     void RemoveNow(const std::string& name, bool persistent);

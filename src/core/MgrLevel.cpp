@@ -123,6 +123,24 @@ Routine MgrLevel::LoadAsync(bool loadingScene) {
     co_await WaitFor(op);
 }
 
+Routine MgrLevel::CoverAndLeave(float delay) {
+    co_await WaitSeconds(delay);
+    FadeScene::FadeIn();
+    co_await WaitSeconds(0.3);
+    LeaveScene();
+}
+
+Routine MgrLevel::AwaitDownload() {
+    if (_download) co_await WaitFor(_download);
+    downloadOk_ = !DownloadFailed();
+    if (!downloadOk_) co_await Recover();
+}
+
+void MgrLevel::ReleaseSceneBundle() {
+    if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
+    _download.reset();
+}
+
 Routine MgrLevel::DirectLoad(float delay) {
     co_await WaitSeconds(delay);
     LeaveScene();
@@ -130,19 +148,13 @@ Routine MgrLevel::DirectLoad(float delay) {
 }
 
 Routine MgrLevel::FadeLoad(float delay) {
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
+    co_await CoverAndLeave(delay);
     co_await LoadAsync(false);
     FadeScene::FadeOut();
 }
 
 Routine MgrLevel::LoadingLoad(float delay, bool reveal) {
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
+    co_await CoverAndLeave(delay);
     co_await LoadAsync(true);
     FadeScene::FadeOut();
     co_await WaitSeconds(1);
@@ -157,66 +169,42 @@ Routine MgrLevel::StreamLoad(float delay) {
     StartDownload(false);
     co_await WaitSeconds(delay);
     LeaveScene();
-    if (_download) co_await WaitFor(_download);
-    if (DownloadFailed()) {
-        co_await Recover();
-        co_return;
-    }
+    co_await AwaitDownload();
+    if (!downloadOk_) co_return;
     co_await LoadAsync(false);
-    if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
-    _download.reset();
+    ReleaseSceneBundle();
 }
 
 Routine MgrLevel::StreamFadeLoad(float delay) {
     StartDownload(false);
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
-    if (_download) co_await WaitFor(_download);
-    if (DownloadFailed()) {
-        co_await Recover();
-        co_return;
-    }
+    co_await CoverAndLeave(delay);
+    co_await AwaitDownload();
+    if (!downloadOk_) co_return;
     co_await LoadAsync(false);
     FadeScene::FadeOut();
-    if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
-    _download.reset();
+    ReleaseSceneBundle();
 }
 
 Routine MgrLevel::LoadingStreamFadeLoad(float delay) {
     StartDownload(false);
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
+    co_await CoverAndLeave(delay);
     co_await LoadAsync(true);
     FadeScene::FadeOut();
-    if (_download) co_await WaitFor(_download);
-    if (DownloadFailed()) {
-        co_await Recover();
-        co_return;
-    }
+    co_await AwaitDownload();
+    if (!downloadOk_) co_return;
     FadeScene::FadeIn();
     co_await LoadAsync(false);
     FadeScene::FadeOut();
-    if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
-    _download.reset();
+    ReleaseSceneBundle();
 }
 
 Routine MgrLevel::LoadingCacheStreamFadeLoad(float delay, bool reveal) {
     StartDownload(true);
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
+    co_await CoverAndLeave(delay);
     co_await LoadAsync(true);
     FadeScene::FadeOut();
-    if (_download) co_await WaitFor(_download);
-    if (DownloadFailed()) {
-        co_await Recover();
-        co_return;
-    }
+    co_await AwaitDownload();
+    if (!downloadOk_) co_return;
     _pendingLoad = world().LoadSceneAsync(_targetName);
     _pendingLoad->allowSceneActivation = false;
     while (!_pendingLoad->IsDone() && _pendingLoad->Progress() < 0.85f) co_await NextFrame();
@@ -226,8 +214,7 @@ Routine MgrLevel::LoadingCacheStreamFadeLoad(float delay, bool reveal) {
     co_await WaitSeconds(0.3);
     _pendingLoad.reset();
     if (reveal) FadeScene::FadeOut();
-    if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
-    _download.reset();
+    ReleaseSceneBundle();
 }
 
 Routine MgrLevel::Recover() {

@@ -66,6 +66,12 @@ private:
     // A scene bundle that cannot be fetched: use the built-in copy of the scene if there is one,
     // otherwise uncover the current screen and accept requests again.
     Routine Recover();
+    // Pieces the routines share: wait, cover the screen, clear the old scene; wait for the scene
+    // bundle (recovering when it fails, downloadOk_ tells); let the bundle go.
+    Routine CoverAndLeave(float delay);
+    Routine AwaitDownload();
+    void ReleaseSceneBundle();
+    bool downloadOk_ = false;
 
     void StartDownload(bool cached);
     bool DownloadFailed();
