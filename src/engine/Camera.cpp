@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
+#include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
 #include "engine/World.h"
 
@@ -30,17 +31,43 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-float Camera::pixelWidth() const {
-    auto* p = gameObject() ? world().GetSystem<Platform>() : nullptr;
-    return p ? float(p->screenWidth) : 1280.0f;
+namespace {
+// What the camera draws onto: the render device when there is one (a window may have been resized
+// since the platform was told), else the platform's screen, else a 1280x720 default.
+Vec2 TargetSize(const Camera& camera) {
+    if (!camera.gameObject()) return {1280, 720};
+    World& w = camera.world();
+    if (auto* rs = w.GetSystem<RenderSystem>())
+        if (RenderDevice* d = rs->device()) {
+            glm::ivec2 s = d->Size();
+            if (s.x > 0 && s.y > 0) return {float(s.x), float(s.y)};
+        }
+    if (auto* p = w.GetSystem<Platform>())
+        if (p->screenWidth > 0 && p->screenHeight > 0) return {float(p->screenWidth), float(p->screenHeight)};
+    return {1280, 720};
 }
+}  // namespace
 
-float Camera::pixelHeight() const {
-    auto* p = gameObject() ? world().GetSystem<Platform>() : nullptr;
-    return p ? float(p->screenHeight) : 720.0f;
-}
+float Camera::pixelWidth() const { return TargetSize(*this).x; }
+
+float Camera::pixelHeight() const { return TargetSize(*this).y; }
 
 float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
+
+CameraView Camera::View() const {
+    CameraView v;
+    const GameObject* o = gameObject();
+    v.position = o->position();
+    v.rotation = o->rotation();
+    v.inverseRotation = glm::inverse(v.rotation);
+    v.orthographic = orthographic;
+    v.tanHalfFov = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    v.orthographicSize = orthographicSize;
+    v.pixelSize = TargetSize(*this);
+    v.nearClipPlane = nearClipPlane;
+    v.farClipPlane = farClipPlane;
+    return v;
+}
 
 Vec3 Camera::ToCameraSpace(const Vec3& world) const {
     const GameObject* o = gameObject();
@@ -52,17 +79,27 @@ Vec3 Camera::FromCameraSpace(const Vec3& local) const {
     return o->position() + o->rotation() * local;
 }
 
-Vec2 Camera::HalfExtentsAt(float distance) const {
-    float halfH = orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * kDeg2Rad);
+Vec2 Camera::HalfExtentsAt(float distance) const { return View().HalfExtentsAt(distance); }
+float Camera::PixelsPerUnitAt(float distance) const { return View().PixelsPerUnitAt(distance); }
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const { return View().WorldToViewportPoint(world); }
+Vec3 Camera::ViewportToWorldPoint(const Vec3& vp) const { return View().ViewportToWorldPoint(vp); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return View().WorldToScreenPoint(world); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return View().ScreenToWorldPoint(screen); }
+bool Camera::Sees(const Bounds& b) const { return View().Sees(b); }
+
+// ---- projection -------------------------------------------------------------------------------
+
+Vec2 CameraView::HalfExtentsAt(float distance) const {
+    float halfH = orthographic ? orthographicSize : distance * tanHalfFov;
     return {halfH * aspect(), halfH};
 }
 
-float Camera::PixelsPerUnitAt(float distance) const {
+float CameraView::PixelsPerUnitAt(float distance) const {
     Vec2 half = HalfExtentsAt(std::max(distance, 1e-4f));
-    return pixelHeight() / (2 * half.y);
+    return pixelSize.y / (2 * half.y);
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+Vec3 CameraView::WorldToViewportPoint(const Vec3& world) const {
     Vec3 c = ToCameraSpace(world);
     Vec2 half = HalfExtentsAt(orthographic ? 1.0f : std::max(std::abs(c.z), 1e-6f));
     // Points behind a perspective camera fold through the centre, as a projection does.
@@ -70,22 +107,23 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     return {0.5f + sign * c.x / (2 * half.x), 0.5f + sign * c.y / (2 * half.y), c.z};
 }
 
-Vec3 Camera::ViewportToWorldPoint(const Vec3& vp) const {
+Vec3 CameraView::ViewportToWorldPoint(const Vec3& vp) const {
     Vec2 half = HalfExtentsAt(orthographic ? 1.0f : vp.z);
     return FromCameraSpace({(vp.x - 0.5f) * 2 * half.x, (vp.y - 0.5f) * 2 * half.y, vp.z});
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+Vec3 CameraView::WorldToScreenPoint(const Vec3& world) const {
     Vec3 vp = WorldToViewportPoint(world);
-    return {vp.x * pixelWidth(), (1 - vp.y) * pixelHeight(), vp.z};
+    return {vp.x * pixelSize.x, (1 - vp.y) * pixelSize.y, vp.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
-    return ViewportToWorldPoint({screen.x / pixelWidth(), 1 - screen.y / pixelHeight(), screen.z});
+Vec3 CameraView::ScreenToWorldPoint(const Vec3& screen) const {
+    return ViewportToWorldPoint({screen.x / pixelSize.x, 1 - screen.y / pixelSize.y, screen.z});
 }
 
-bool Camera::Sees(const Bounds& b) const {
-    // Test the box's corners in camera space against the view at their own depth.
+bool CameraView::Sees(const Bounds& b) const {
+    // The box's corners in camera space, then the box around them against the four side planes
+    // of the view: exact for boxes facing the camera, a little generous for turned ones.
     Vec3 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
         Vec3 corner{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
@@ -94,7 +132,8 @@ bool Camera::Sees(const Bounds& b) const {
         hi = glm::max(hi, c);
     }
     if (hi.z < nearClipPlane || lo.z > farClipPlane) return false;
-    // The widest the view gets over the box's depth range.
+    // A side plane passes the box if the box's nearest corner to it is inside; for a perspective
+    // view that is at the box's farthest depth within the clip range.
     Vec2 half = HalfExtentsAt(orthographic ? 1.0f : std::min(hi.z, farClipPlane));
     return hi.x >= -half.x && lo.x <= half.x && hi.y >= -half.y && lo.y <= half.y;
 }

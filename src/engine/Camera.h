@@ -18,6 +18,30 @@ struct Bounds {
     Vec3 size() const { return max - min; }
 };
 
+// A camera's projection taken once, for projecting many points in a frame without walking the
+// transform chain for each. Camera's own screen/world methods go through it too.
+struct CameraView {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Quat inverseRotation{1, 0, 0, 0};
+    bool orthographic = false;
+    float tanHalfFov = 0.57735f;    // perspective: half the view height per unit of distance
+    float orthographicSize = 5;     // orthographic: half the view height
+    Vec2 pixelSize{1280, 720};
+    float nearClipPlane = 0.3f, farClipPlane = 1000;
+
+    float aspect() const { return pixelSize.x / pixelSize.y; }
+    Vec3 ToCameraSpace(const Vec3& world) const { return inverseRotation * (world - position); }
+    Vec3 FromCameraSpace(const Vec3& local) const { return position + rotation * local; }
+    Vec2 HalfExtentsAt(float distance) const;
+    float PixelsPerUnitAt(float distance) const;
+    Vec3 WorldToViewportPoint(const Vec3& world) const;
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+    bool Sees(const Bounds& bounds) const;
+};
+
 class Camera final : public Component {
     SKY_COMPONENT(Camera)
 public:
@@ -50,6 +74,9 @@ public:
     bool SeesLayer(int layer) const { return (cullingMask >> layer) & 1; }
     // Screen pixels per world unit at a distance.
     float PixelsPerUnitAt(float distance) const;
+
+    // The projection as it stands now.
+    CameraView View() const;
 
     // Camera space: x right, y up, z forward.
     Vec3 ToCameraSpace(const Vec3& world) const;

@@ -36,22 +36,28 @@ void RenderSystem::OnDestroying(Component& c) {
 }
 
 void RenderSystem::UpdateVisibility() {
-    // Snapshot: callbacks may switch renderers on and off.
-    std::vector<Ref<Renderer>> list(renderers_.begin(), renderers_.end());
-    for (auto& ref : list) {
-        Renderer* r = ref.Get();
+    // Snapshot: callbacks may switch renderers on and off, or destroy them.
+    frame_.clear();
+    for (Renderer* r : renderers_)
+        if (r->IsActiveAndEnabled()) frame_.push_back({r, r->worldBounds()});
+    std::vector<std::pair<const Camera*, CameraView>> views;
+    for (Camera* c : cameras_)
+        if (c->IsActiveAndEnabled()) views.emplace_back(c, c->View());
+
+    std::vector<Ref<Component>> comps;
+    for (Entry& e : frame_) {
+        Renderer* r = e.renderer.Get();
         if (!r || !r->IsActiveAndEnabled()) continue;
-        Bounds b = r->worldBounds();
         int layer = r->gameObject()->layer();
         bool seen = false;
-        for (Camera* c : cameras_)
-            if (c->IsActiveAndEnabled() && c->SeesLayer(layer) && c->Sees(b)) {
+        for (auto& [cam, view] : views)
+            if (cam->SeesLayer(layer) && view.Sees(e.bounds)) {
                 seen = true;
                 break;
             }
         if (seen == r->visible_) continue;
         r->visible_ = seen;
-        std::vector<Ref<Component>> comps;
+        comps.clear();
         for (auto& c : r->gameObject()->components()) comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && c->enabled()) {
@@ -74,25 +80,28 @@ void RenderSystem::Render() {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Color clear = cams.empty() ? Color(0.1f, 0.1f, 0.15f) : cams.front()->backgroundColor;
     device_->BeginFrame({clear.r, clear.g, clear.b, 1});
+    struct Item {
+        Renderer* r;
+        float distance;
+    };
+    std::vector<Item> items;
     for (Camera* cam : cams) {
         if (cam != cams.front() && cam->clearBackground) {
             glm::ivec2 size = device_->Size();
             device_->DrawRect({0, 0, float(size.x), float(size.y)},
                               {cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1});
         }
-        struct Item {
-            Renderer* r;
-            float distance;
-        };
-        std::vector<Item> items;
-        for (Renderer* r : renderers_)
-            if (r->IsActiveAndEnabled() && cam->SeesLayer(r->gameObject()->layer()) && cam->Sees(r->worldBounds()))
-                items.push_back({r, cam->ToCameraSpace(r->worldBounds().centre()).z});
+        RenderContext ctx{*device_, *cam, cam->View()};
+        items.clear();
+        for (Entry& e : frame_) {
+            Renderer* r = e.renderer.Get();
+            if (r && r->IsActiveAndEnabled() && cam->SeesLayer(r->gameObject()->layer()) && ctx.view.Sees(e.bounds))
+                items.push_back({r, ctx.view.ToCameraSpace(e.bounds.centre()).z});
+        }
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
             return a.distance > b.distance;  // far first
         });
-        RenderContext ctx{*device_, *cam};
         for (auto& item : items) item.r->Draw(ctx);
     }
 }
@@ -116,8 +125,12 @@ void RenderSystem::DrawOverlay() {
 
 void RenderSystem::Present() {
     if (!drawing_) {
-        for (auto& path : shots_) results_.push_back({path, false});
-        shots_.clear();
+        // Asked for after this frame's drawing (from OnOverlay, say): the next frame takes them,
+        // since queueing set drawNext_. Without a device they can never be taken.
+        if (!device_) {
+            for (auto& path : shots_) results_.push_back({path, false});
+            shots_.clear();
+        }
         return;
     }
     DrawOverlay();

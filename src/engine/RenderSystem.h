@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/World.h"
 
 namespace sky {
 
-class Camera;
 class Renderer;
 class RenderDevice;
 
@@ -47,12 +47,18 @@ public:
     static RenderSystem* Get();
 
 private:
+    // A renderer as it stands this frame; bounds are taken once and serve culling and drawing.
+    struct Entry {
+        Ref<Renderer> renderer;
+        Bounds bounds;
+    };
     void UpdateVisibility();
     void DrawOverlay();
     World& world_;
     std::unique_ptr<RenderDevice> device_;
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
+    std::vector<Entry> frame_;
     std::vector<std::string> shots_;
     std::vector<std::pair<std::string, bool>> results_;
     bool drawNext_ = false;

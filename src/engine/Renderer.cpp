@@ -1,5 +1,8 @@
 #include "engine/Renderer.h"
 
+#include <vector>
+
+#include "engine/GameObject.h"
 #include "engine/RenderSystem.h"
 #include "engine/World.h"
 
@@ -16,8 +19,11 @@ void Renderer::OnDisable() {
     if (visible_) {
         // Leaving the frame by being switched off counts as going out of view.
         visible_ = false;
-        for (auto& c : gameObject()->components())
-            if (c->IsAlive() && c->enabled()) c->OnBecameInvisible();
+        // Snapshot: a callback may add or destroy components.
+        std::vector<Ref<Component>> comps;
+        for (auto& c : gameObject()->components()) comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c && c->enabled()) c->OnBecameInvisible();
     }
 }
 

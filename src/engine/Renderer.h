@@ -18,8 +18,11 @@ class RenderDevice;
 struct RenderContext {
     RenderDevice& device;  // its Textures() and Fonts() caches make pictures and labels
     const Camera& camera;
+    CameraView view;       // the camera's projection for this frame
     // World point to screen pixels (and its distance in front of the camera in z).
-    Vec3 ToScreen(const Vec3& world) const { return camera.WorldToScreenPoint(world); }
+    Vec3 ToScreen(const Vec3& world) const { return view.WorldToScreenPoint(world); }
+    // Whether a point is far enough in front of the camera to project (not behind, not at it).
+    bool InFront(const Vec3& screen) const { return view.orthographic || screen.z >= view.nearClipPlane; }
 };
 
 class Renderer : public Component {

@@ -1,0 +1,33 @@
+// A small mesh of coloured vertices drawn as flat triangles: ground strips, a sea surface that a
+// water component rewrites every frame. The arrays are public and read fresh each frame; change
+// them freely between frames.
+#pragma once
+
+#include <vector>
+
+#include "engine/RenderDevice.h"
+#include "engine/Renderer.h"
+
+namespace sky {
+
+class MeshRenderer final : public Renderer {
+    SKY_COMPONENT(MeshRenderer)
+public:
+    std::vector<Vec3> vertices;   // in the object's local space
+    std::vector<Color> colors;    // one per vertex; missing ones are white
+    std::vector<int> triangles;   // three vertex indices per triangle
+    Color color = Color::White(); // multiplies every vertex colour
+
+    void Fields(FieldVisitor& v) override;
+
+    Bounds worldBounds() const override;
+    void Draw(RenderContext& context) override;
+
+private:
+    std::vector<RenderVertex> screen_;  // reused between frames
+    std::vector<int> indices_;
+    std::vector<char> front_;  // per vertex: in front of the camera
+    bool reportedBadIndex_ = false;
+};
+
+}  // namespace sky

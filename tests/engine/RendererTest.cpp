@@ -1,0 +1,254 @@
+// Renderers on the render system: visibility callbacks, draw order, trails and particles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Gradient.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+#include "engine/RenderDevice.h"
+#include "engine/RenderSystem.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TrailRenderer.h"
+#include "engine/World.h"
+
+namespace sky {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class VisibilityCounter final : public Component {
+    SKY_COMPONENT(VisibilityCounter)
+public:
+    int visible = 0, invisible = 0;
+    void OnBecameVisible() override { ++visible; }
+    void OnBecameInvisible() override { ++invisible; }
+};
+
+// A world with a render system (and a device only when asked) and a main camera at z = -10.
+struct Scene {
+    explicit Scene(bool withDevice = false) {
+        std::unique_ptr<RenderDevice> device;
+        if (withDevice) {
+            RenderDeviceDef def;
+            def.width = 64;
+            def.height = 36;
+            device = RenderDevice::Create(def);
+        }
+        system = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
+        camObject = world.CreateObject("Main Camera");
+        camObject->SetTag("MainCamera");
+        camObject->SetPosition({0, 0, -10});
+        camera = camObject->AddComponent<Camera>();
+    }
+    SpriteRenderer* Sprite(Vec3 at, Vec2 size = {1, 1}) {
+        GameObject* o = world.CreateObject("sprite");
+        o->SetPosition(at);
+        auto* s = o->AddComponent<SpriteRenderer>();
+        s->size = size;
+        return s;
+    }
+    World world;
+    RenderSystem* system = nullptr;
+    GameObject* camObject = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST(RenderVisibility, EdgeOfTheViewAtEachDepth) {
+    const float halfW10 = 10 * std::tan(30 * kDeg2Rad) * 16 / 9, halfW30 = 3 * halfW10;
+    struct Case {
+        Vec3 at;
+        bool visible;
+    } cases[] = {
+        {{halfW10 + 0.45f, 0, 0}, true},   // the sprite's left edge still inside
+        {{halfW10 + 0.55f, 0, 0}, false},
+        {{halfW30 + 0.45f, 0, 20}, true},  // a far layer: the view is wider there
+        {{halfW30 + 0.55f, 0, 20}, false},
+        {{0, 0, -9.5f}, true},             // just in front of the camera
+        {{0, 0, -10.5f}, false},           // behind it
+    };
+    Scene s;
+    std::vector<SpriteRenderer*> sprites;
+    for (auto& c : cases) sprites.push_back(s.Sprite(c.at));
+    s.world.Step(kFrame);
+    for (std::size_t i = 0; i < sprites.size(); ++i) EXPECT_EQ(sprites[i]->isVisible(), cases[i].visible) << i;
+}
+
+TEST(RenderVisibility, CallbacksOnceEachWayAsTheCameraLeavesAndReturns) {
+    Scene s;
+    SpriteRenderer* sprite = s.Sprite({0, 0, 0});
+    auto* counter = sprite->gameObject()->AddComponent<VisibilityCounter>();
+    s.world.Step(kFrame);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(counter->visible, 1);
+
+    s.camObject->SetPosition({100, 0, -10});
+    for (int i = 0; i < 3; ++i) s.world.Step(kFrame);
+    EXPECT_FALSE(sprite->isVisible());
+    EXPECT_EQ(counter->invisible, 1);
+
+    s.camObject->SetPosition({0.5f, 0, -10});
+    for (int i = 0; i < 3; ++i) s.world.Step(kFrame);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(counter->visible, 2);
+    EXPECT_EQ(counter->invisible, 1);
+
+    // Switching the renderer off counts as leaving the view, and it reports invisible while off
+    // even though the camera still looks at it.
+    sprite->SetEnabled(false);
+    s.world.Step(kFrame);
+    EXPECT_FALSE(sprite->isVisible());
+    EXPECT_EQ(counter->invisible, 2);
+    sprite->SetEnabled(true);
+    s.world.Step(kFrame);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(counter->visible, 3);
+
+    // With the camera off nothing sees it.
+    s.camera->SetEnabled(false);
+    s.world.Step(kFrame);
+    EXPECT_FALSE(sprite->isVisible());
+    EXPECT_EQ(counter->invisible, 3);
+}
+
+// Records the order renderers are drawn in.
+std::vector<std::string> g_drawn;
+class Recorder final : public Renderer {
+    SKY_COMPONENT(Recorder)
+public:
+    Bounds worldBounds() const override { return Bounds::Around(gameObject()->position(), Vec3(0.5f)); }
+    void Draw(RenderContext&) override { g_drawn.push_back(gameObject()->name()); }
+};
+
+TEST(RenderOrder, SortingOrderThenFarthestFirst) {
+    Scene s(true);
+    ASSERT_NE(s.system->device(), nullptr);
+    struct Item {
+        const char* name;
+        int order;
+        float z;
+    } items[] = {{"near0", 0, 0}, {"far0", 0, 5}, {"far0b", 0, 5}, {"back", -1, 0}, {"top", 1, 20}, {"middle", 0, 2}};
+    for (auto& it : items) {
+        GameObject* o = s.world.CreateObject(it.name);
+        o->SetPosition({0, 0, it.z});
+        o->AddComponent<Recorder>()->sortingOrder = it.order;
+    }
+    g_drawn.clear();
+    s.world.Step(kFrame);
+    EXPECT_EQ(g_drawn, (std::vector<std::string>{"back", "far0", "far0b", "middle", "near0", "top"}));
+}
+
+TEST(RenderGradient, BlendsBetweenKeysInAnyOrder) {
+    Gradient g;
+    g.colorKeys = {{{0, 0, 1, 1}, 1}, {{1, 0, 0, 1}, 0}};  // authored out of order
+    g.alphaKeys = {{1, 0.2f}, {0, 0.6f}};
+    struct Case {
+        float t;
+        Color expect;
+    } cases[] = {{-1, {1, 0, 0, 1}}, {0.1f, {0.9f, 0, 0.1f, 1}}, {0.4f, {0.6f, 0, 0.4f, 0.5f}}, {0.6f, {0.4f, 0, 0.6f, 0}},
+                 {2, {0, 0, 1, 0}}};
+    for (auto& c : cases) {
+        Color got = g.Evaluate(c.t);
+        EXPECT_NEAR(got.r, c.expect.r, 1e-5f) << c.t;
+        EXPECT_NEAR(got.b, c.expect.b, 1e-5f) << c.t;
+        EXPECT_NEAR(got.a, c.expect.a, 1e-5f) << c.t;
+    }
+    EXPECT_EQ(Gradient{}.Evaluate(0.5f), Color::White());
+}
+
+TEST(RenderTrail, PointsFadeByTheirAgeAndDieAfterTime) {
+    World world;
+    GameObject* o = world.CreateObject("plane");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 1;
+    trail->minVertexDistance = 0.1f;
+    trail->colorGradient = Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    for (int i = 0; i < 60; ++i) {  // one second at 3 units/s
+        o->Translate({0.05f, 0, 0});
+        world.Step(kFrame);
+    }
+    int n = trail->positionCount();
+    ASSERT_GE(n, 20);
+    EXPECT_LE(trail->PointAge(0), 1.0f);
+    EXPECT_LT(trail->PointColor(0).a, 0.1f);  // the oldest is nearly gone
+    EXPECT_GT(trail->PointColor(n - 1).a, 0.95f);  // at most a frame old
+    Bounds b = trail->worldBounds();
+    EXPECT_LE(b.min.x, trail->GetPosition(0).x);
+    EXPECT_GE(b.max.x, o->position().x);
+
+    // A frozen clock holds the points; with emitting off they then all die, none added.
+    trail->emitting = false;
+    world.GetTime().timeScale = 0;
+    for (int i = 0; i < 120; ++i) world.Step(kFrame);
+    EXPECT_EQ(trail->positionCount(), n);
+    world.GetTime().timeScale = 1;
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    EXPECT_GT(trail->positionCount(), 0);
+    EXPECT_LT(trail->positionCount(), n);
+    for (int i = 0; i < 31; ++i) world.Step(kFrame);
+    EXPECT_EQ(trail->positionCount(), 0);
+}
+
+ParticleSystem* Emitter(World& world, float rate, float lifetime) {
+    GameObject* o = world.CreateObject("puffs");
+    auto* ps = o->AddComponent<ParticleSystem>();  // plays on awake
+    ps->emissionRate = rate;
+    ps->startLifetime = lifetime;
+    return ps;
+}
+
+TEST(RenderParticles, StopLetsLiveParticlesFinishThenTheSystemEnds) {
+    Random::Seed(7);
+    World world;
+    ParticleSystem* ps = Emitter(world, 20, 1);
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);  // half a second
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_NEAR(ps->particleCount(), 10, 1);
+
+    ps->Stop();
+    EXPECT_FALSE(ps->isEmitting());
+    int atStop = ps->particleCount();
+    for (int i = 0; i < 45; ++i) world.Step(kFrame);
+    EXPECT_TRUE(ps->isPlaying());  // the oldest have died, the youngest have a quarter of their life left
+    EXPECT_GT(ps->particleCount(), 0);
+    EXPECT_LT(ps->particleCount(), atStop);
+    for (int i = 0; i < 16; ++i) world.Step(kFrame);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+
+    ps->Play();
+    world.Step(kFrame);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_TRUE(ps->isEmitting());
+}
+
+TEST(RenderParticles, SeededRunsRepeatAndGravityPulls) {
+    auto run = [](std::uint64_t seed) {
+        Random::Seed(seed);
+        World world;
+        ParticleSystem* ps = Emitter(world, 30, 2);
+        ps->angle = 40;
+        ps->startSpeed = 2;
+        ps->gravityModifier = 1;
+        for (int i = 0; i < 45; ++i) world.Step(kFrame);
+        std::vector<Vec3> out;
+        for (auto& p : ps->particles()) out.push_back(p.position);
+        // Speed 2 upward at most, pulled by 9.81: after 0.5 s a particle can no longer be rising.
+        for (auto& p : ps->particles()) {
+            if (p.age > 0.5f) {
+                EXPECT_LT(p.velocity.y, 0);
+            }
+        }
+        return out;
+    };
+    std::vector<Vec3> a = run(11), b = run(11), c = run(12);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+}  // namespace
+}  // namespace sky
