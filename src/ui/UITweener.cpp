@@ -1,5 +1,6 @@
 #include "ui/UITweener.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/World.h"
@@ -37,19 +38,33 @@ float UITweener::Ease(Method m, float t) {
     return t;
 }
 
-void UITweener::Start() { Update(); }
+void UITweener::Start() {
+    if (!started_) {
+        // A new tween has been running since this frame began (it was made during the last one).
+        const Time& time = world().GetTime();
+        double now = ignoreTimeScale ? time.unscaledTime : time.time;
+        started_ = true;
+        baseTime_ = lastTime_ = now - (ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
+    }
+    Update();
+}
 
 void UITweener::Update() {
     const Time& time = world().GetTime();
     float delta = ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
     double now = ignoreTimeScale ? time.unscaledTime : time.time;
     if (!started_) {
+        // Restarted: it runs from now.
         started_ = true;
-        startTime_ = now + delay;
-        delta = 0;
+        baseTime_ = lastTime_ = now;
     }
-    if (now < startTime_) return;
-    factor_ += amountPerDelta() * delta;
+    // Only the part of this frame after the delay counts, and a frame counts once (Start and
+    // Update both land here on the first frame).
+    double begin = baseTime_ + delay;
+    float step = std::clamp(float(now - std::max(lastTime_, begin)), 0.0f, delta);
+    lastTime_ = now;
+    if (now < begin) return;
+    factor_ += amountPerDelta() * step;
     if (style == Style::Loop) {
         if (factor_ > 1) factor_ -= std::floor(factor_);
     } else if (style == Style::PingPong) {
@@ -80,6 +95,14 @@ void UITweener::Sample(float factor, bool finished) {
 
 void UITweener::Play(bool forward) {
     amountPerDelta_ = forward ? std::abs(amountPerDelta_) : -std::abs(amountPerDelta_);
+    const Time& time = world().GetTime();
+    double now = ignoreTimeScale ? time.unscaledTime : time.time;
+    if (!started_) {
+        started_ = true;
+        baseTime_ = lastTime_ = now;  // the delay counts from now
+    } else if (!enabled()) {
+        lastTime_ = now;  // the time spent switched off does not count
+    }
     SetEnabled(true);
     Update();
 }

@@ -1,6 +1,9 @@
 // Tween components of the UI toolkit: a value moves from `from` to `to` over `duration` after
 // `delay`, shaped by an easing method or a custom curve, once, looping or ping-ponging.
 // They run in game time unless ignoreTimeScale is set, so a time scale of 0 holds them.
+// Timing: a tween added during a frame runs from that frame's time (its first update counts the
+// whole next frame); one restarted by Begin, ResetToBeginning or a first Play runs from its next
+// update. The delay counts from that start, and only the time after it moves the tween.
 #pragma once
 
 #include "engine/AnimationCurve.h"
@@ -50,13 +53,16 @@ public:
 
 protected:
     virtual void OnUpdate(float factor, bool finished) = 0;
-    // Adds (or reuses) a tweener of type T, sets its duration, restarts it from the beginning.
+    // Adds (or reuses) a tweener of type T, sets its duration, restarts it from the beginning:
+    // forward, once, linear, no delay, in game time.
     template <class T>
     static T* Prepare(GameObject* go, float duration) {
         T* t = go->GetComponent<T>();
         if (!t) t = go->AddComponent<T>();
         t->started_ = false;
         t->duration = duration;
+        t->delay = 0;
+        t->ignoreTimeScale = false;
         t->factor_ = 0;
         t->amountPerDelta_ = std::abs(t->amountPerDelta());
         t->style = Style::Once;
@@ -83,7 +89,8 @@ private:
     float amountPerDelta_ = 1;
     float factor_ = 0;
     bool started_ = false;
-    double startTime_ = 0;
+    double baseTime_ = 0;  // when it was (re)started; the delay counts from here
+    double lastTime_ = 0;  // how far it has run
 };
 
 template <>

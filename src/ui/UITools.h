@@ -1,0 +1,25 @@
+// Small helpers for building UI at run time.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace sky {
+
+class GameObject;
+
+class UITools {
+public:
+    // A new empty object under `parent`: local position 0, no rotation, scale 1, the parent's
+    // layer. Null for a null parent.
+    static GameObject* AddChild(GameObject* parent, std::string name = "GameObject");
+    // A copy of an object template under `parent`, placed the same way; the whole copy takes the
+    // parent's layer, so the parent's camera shows it. Null (with a log line) when the template
+    // cannot be made.
+    static GameObject* AddChildFrom(GameObject* parent, const nlohmann::json& objectTemplate);
+    // Sets the layer of the object and everything below it.
+    static void SetLayerRecursively(GameObject* object, int layer);
+};
+
+}  // namespace sky
