@@ -1,6 +1,8 @@
 // Tween styles, delay, reverse, finish handlers, time scale and easing ends.
 #include <gtest/gtest.h>
 
+#include "core/MyTween.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "ui/TweenPosition.h"
 
@@ -101,6 +103,23 @@ TEST(UITweenerEase, EveryMethodStartsAtZeroAndEndsAtOne) {
     EXPECT_LT(UITweener::Ease(M::EaseIn, 0.5f), 0.5f);
     EXPECT_GT(UITweener::Ease(M::EaseOut, 0.5f), 0.5f);
     EXPECT_NEAR(UITweener::Ease(M::EaseInOut, 0.5f), 0.5f, 1e-5);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+TEST(SpriteTintTest, AlphaTweenFadesAWorldSprite) {
+    World w;
+    GameObject* o = w.CreateObject("sprite");
+    auto* s = o->AddComponent<SpriteRenderer>();
+    s->color = Color(1, 0.5f, 0.5f, 1);
+    MyTween::FadeTo(o, 0.5f, 0.0f, 0);
+    for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(s->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(s->color.g, 0.5f);
 }
 
 }  // namespace
