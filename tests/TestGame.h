@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "core/App.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
@@ -63,6 +64,18 @@ struct TestGame {
         host = std::make_unique<GameHost>(o, std::move(content));
     }
     World& world() { return host->world(); }
+    // Brings the root up in an empty scene, for tests that must not depend on what the start
+    // scene does.
+    bool BootEmpty() {
+        auto previous = world().sceneSource();
+        world().SetSceneSource([previous](std::string_view name) -> std::shared_ptr<nlohmann::json> {
+            if (name == "test_empty")
+                return std::make_shared<nlohmann::json>(
+                    nlohmann::json{{"name", "test_empty"}, {"objects", nlohmann::json::array()}});
+            return previous ? previous(name) : nullptr;
+        });
+        return world().LoadSceneNow("test_empty") && App::EnsureInstance();
+    }
     // Frames of 1/60 s (or `dt`) for `seconds` of real time.
     void Run(double seconds, float dt = 1.0f / 60.0f) { host->Advance(seconds, dt); }
     EventLog& events() { return host->events(); }

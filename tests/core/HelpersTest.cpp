@@ -30,7 +30,7 @@ SKY_REGISTER_COMPONENT(Square);
 class HelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.host->Boot());
+        ASSERT_TRUE(game.BootEmpty());
         camera = game.world().CreateObject("Main Camera");
         camera->SetTag("MainCamera");
         camera->SetPosition({0, 0, -10});

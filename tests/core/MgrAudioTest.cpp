@@ -13,7 +13,7 @@ namespace {
 class MgrAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.host->Boot());
+        ASSERT_TRUE(game.BootEmpty());
         audio = App::Audio();
     }
     int CountNamed(const std::string& name) {

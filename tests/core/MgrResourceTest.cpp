@@ -32,7 +32,7 @@ protected:
                           AssetBundle::Pack(name, {{name, asset}}));
         }
         game = std::make_unique<test::TestGame>(content.path());
-        ASSERT_TRUE(game->host->Boot());
+        ASSERT_TRUE(game->BootEmpty());
     }
     // Runs a routine on the bundle manager to its end (or until the time runs out).
     void RunToEnd(Routine r) {

@@ -13,7 +13,7 @@ namespace {
 class MgrToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.host->Boot());
+        ASSERT_TRUE(game.BootEmpty());
         tool = App::Tool();
         a = game.world().CreateObject("A");
         b = game.world().CreateObject("B");

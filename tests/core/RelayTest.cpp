@@ -16,7 +16,7 @@ namespace {
 
 TEST(RelayTest, GetAddsOnceAndTriggerEventsNameTheRelayObject) {
     test::TestGame game;
-    ASSERT_TRUE(game.host->Boot());
+    ASSERT_TRUE(game.BootEmpty());
     World& w = game.world();
     GameObject* prop = w.CreateObject("Prop");
     prop->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
@@ -62,7 +62,7 @@ TEST(RelayTest, WideScreenStartsAboveTwoToOne) {
         o.width = c.w;
         o.height = c.h;
         test::TestGame game({}, o);
-        ASSERT_TRUE(game.host->Boot());
+        ASSERT_TRUE(game.BootEmpty());
         GameObject* cam = game.world().CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();

@@ -13,7 +13,7 @@ namespace {
 class FingerGesturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.host->Boot());
+        ASSERT_TRUE(game.BootEmpty());
         FingerGestures::OnFingerDown.Add([this](const FingerEvent& e) { downs.push_back(e); }, this);
         FingerGestures::OnFingerUp.Add([this](const FingerEvent& e) { ups.push_back(e); }, this);
     }
