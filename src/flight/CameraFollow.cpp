@@ -1,0 +1,55 @@
+#include "flight/CameraFollow.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace sky {
+
+void CameraFollow::Fields(FieldVisitor& v) {
+    v.Field("_DefaultResolution", _DefaultResolution);
+    v.Field("_XSmooth", _XSmooth);
+    v.Field("_YSmooth", _YSmooth);
+    v.Field("_MaxXAndY", _MaxXAndY);
+    v.Field("_MinXAndY", _MinXAndY);
+    v.Field("_Target", _Target);
+    v.Field("_XOffset", _XOffset);
+    v.Field("_YOffset", _YOffset);
+}
+
+void CameraFollow::Awake() {
+    transform_ = gameObject();
+    bounded_ = !(_MaxXAndY == Vec2(0) && _MinXAndY == Vec2(0));
+    if (!bounded_) return;
+    // Wider screens than the authored one see more to the sides: pull the x bounds in.
+    float widen = 0;
+    if (auto* cam = GetComponent<Camera>(); cam && _DefaultResolution.y != 0)
+        widen = (cam->aspect() - _DefaultResolution.x / _DefaultResolution.y) * cam->orthographicSize;
+    _MaxXAndY.x -= widen;
+    _MinXAndY.x += widen;
+}
+
+void CameraFollow::Start() { startTime_ = world().GetTime().time; }
+
+void CameraFollow::LateUpdate() {
+    GameObject* target = _Target.Get();
+    if (!target || !transform_) return;
+    const float running = float(world().GetTime().time - startTime_);
+    const Vec3 p = transform_->position();
+    const Vec3 t = target->position();
+    float x = Lerp(p.x, t.x, Clamp01(running * _XSmooth)) + _XOffset;
+    float y = Lerp(p.y, t.y, Clamp01(running * _YSmooth)) + _YOffset;
+    if (bounded_) {
+        y = std::min(y, _MaxXAndY.y);
+        x = std::min(x, _MaxXAndY.x);
+        x = std::max(x, _MinXAndY.x);
+        y = std::max(y, _MinXAndY.y);
+    }
+    transform_->SetPosition({x, y, p.z});
+}
+
+SKY_REGISTER_COMPONENT(CameraFollow);
+
+}  // namespace sky

@@ -1,0 +1,14 @@
+#include "flight/MyTest.h"
+
+#include "engine/GameObject.h"
+#include "engine/TrailRenderer.h"
+
+namespace sky {
+
+void MyTest::Start() {
+    if (auto* tr = GetComponent<TrailRenderer>()) tr->sortingOrder = kSortingOrder;
+}
+
+SKY_REGISTER_COMPONENT(MyTest);
+
+}  // namespace sky

@@ -1,0 +1,139 @@
+#include "flight/PlaneRunwayManage.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "flight/DinosaurFriend.h"
+#include "flight/PlaneRunwayItem.h"
+#include "flight/PlayerPlane.h"
+
+namespace sky {
+
+namespace {
+// Segments ahead of the plane's segment before one is moved from behind to the front.
+constexpr std::size_t kRecycleIndex = 14;
+}  // namespace
+
+void PlaneRunwayManage::Fields(FieldVisitor& v) {
+    v.Field("runways", runways);
+    v.Field("endRunway", endRunway);
+    v.Field("_DF", _DF);
+}
+
+void PlaneRunwayManage::Start() {
+    // The friend usually comes inside the end runway's template, out of reach of scene ids.
+    if (!_DF && endRunway) _DF.Reset(endRunway->GetComponentInChildren<DinosaurFriend>(true));
+    if (Camera* cam = Camera::main()) {
+        _cameraTransform.Reset(cam->gameObject());
+        float left = cam->ScreenToWorldPoint(Vec3(0, 0, 10)).x;
+        float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10)).x;
+        _leadDistance = (right - left) * 0.5f + 7;
+    }
+    SetRunway(RunwaySide::NoRunway);
+}
+
+void PlaneRunwayManage::SetPlayer(GameObject* plane) {
+    _planeTransform.Reset(plane);
+    _plane.Reset(plane ? plane->GetComponent<PlayerPlane>() : nullptr);
+}
+
+void PlaneRunwayManage::Update() {
+    if (!_planeTransform || !_plane) return;
+    const float planeY = _planeTransform->position().y;
+    const bool low = planeY < _plane->minHigh + 3 && _plane->GetControlMode() == PlayerPlane::ControlMode::PlayerControl;
+    if (_placed || low)
+        SetRunway(_plane->GetFlyDirection() == PlayerPlane::FlyDirection::Right ? RunwaySide::RightRunway
+                                                                               : RunwaySide::LeftRunway);
+    if (_cameraTransform && _cameraTransform->position().y > kParkCameraY) SetRunway(RunwaySide::NoRunway);
+    if (_placed) Recycle();
+}
+
+float PlaneRunwayManage::X(std::size_t i) const { return runways[i] ? runways[i]->position().x : 0; }
+
+void PlaneRunwayManage::SetX(std::size_t i, float x) {
+    if (!runways[i]) return;
+    Vec3 p = runways[i]->position();
+    runways[i]->SetPosition(Vec3(x, p.y, p.z));
+}
+
+void PlaneRunwayManage::Recycle() {
+    const std::size_t n = runways.size();
+    if (n <= kRecycleIndex) return;
+    const float planeX = _planeTransform->position().x;
+    if (_side == RunwaySide::RightRunway && planeX > X(kRecycleIndex)) {
+        std::rotate(runways.begin(), runways.begin() + 1, runways.end());
+        SetX(n - 1, X(n - 2) + kSpacing);
+        for (std::size_t i = 1; i < n; ++i) SetX(i, X(i - 1) + kSpacing);
+    } else if (_side == RunwaySide::LeftRunway && planeX < X(n - kRecycleIndex)) {
+        std::rotate(runways.rbegin(), runways.rbegin() + 1, runways.rend());
+        SetX(0, X(1) - kSpacing);
+        for (std::size_t i = n - 1; i-- > 0;) SetX(i, X(i + 1) - kSpacing);
+    }
+}
+
+void PlaneRunwayManage::SetRunway(RunwaySide side) {
+    if (side == _side) return;
+    const std::size_t n = runways.size();
+    const float planeX = _planeTransform ? _planeTransform->position().x : 0;
+    auto place = [&](std::size_t i, const Vec3& p) {
+        if (runways[i]) runways[i]->SetPosition(p);
+    };
+    auto pos = [&](std::size_t i) { return runways[i] ? runways[i]->position() : Vec3(0, kLaidY, 0); };
+    auto popUp = [&](std::size_t i) {
+        if (runways[i])
+            if (auto* item = runways[i]->GetComponent<PlaneRunwayItem>()) item->PopUp();
+    };
+
+    if (n > 0 && side == RunwaySide::RightRunway) {
+        if (!_placed) {
+            // Starts just beyond the right edge of the view, without animation.
+            for (std::size_t i = 0; i < n; ++i)
+                place(i, Vec3(planeX + _leadDistance + kSpacing * float(i), kLaidY, 0));
+            _placed = true;
+        } else {
+            // Turned right over a laid runway: lay it again from its far end.
+            place(0, pos(n - 1) + Vec3(kSpacing, 0, 0));
+            for (std::size_t i = 1; i < n; ++i) place(i, pos(i - 1) + Vec3(kSpacing, 0, 0));
+            if (!_raised) {
+                for (std::size_t i = 0; i < n; ++i) popUp(i);
+                _raised = true;
+            }
+        }
+    } else if (n > 0 && side == RunwaySide::LeftRunway) {
+        if (!_placed) {
+            for (std::size_t i = 0; i < n; ++i)
+                place(i, Vec3(planeX - _leadDistance - kSpacing * float(n - 1 - i), kLaidY, 0));
+            _placed = true;
+        } else {
+            place(n - 1, pos(0) - Vec3(kSpacing, 0, 0));
+            for (std::size_t i = n - 1; i-- > 0;) place(i, pos(i + 1) - Vec3(kSpacing, 0, 0));
+            if (!_raised) {
+                for (std::size_t i = n; i-- > 0;) popUp(i);
+                _raised = true;
+            }
+        }
+    } else if (side == RunwaySide::NoRunway) {
+        for (std::size_t i = 0; i < n; ++i) place(i, Vec3(0, kParkedY, 0));
+        _placed = false;
+        _raised = false;
+    }
+    _side = side;
+}
+
+void PlaneRunwayManage::PlaceEndRunway(float side) {
+    const float planeX = _planeTransform ? _planeTransform->position().x : 0;
+    if (endRunway) {
+        endRunway->SetActive(true);
+        endRunway->SetPosition(Vec3(planeX + side * kEndDistance, kLaidY, 0));
+        endRunway->SetLocalScale(Vec3(side, 1, 1));
+    }
+    if (_DF) {
+        _DF->gameObject()->SetActive(true);
+        _DF->StartCheering();
+    }
+}
+
+SKY_REGISTER_COMPONENT(PlaneRunwayManage);
+
+}  // namespace sky
