@@ -63,6 +63,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     if (!options_.map.empty()) MyData::mapName = options_.map;
     if (!options_.plane.empty()) MyData::planeName = options_.plane;
     App::channelOverride = options_.channel.empty() ? std::nullopt : App::ParseChannel(options_.channel);
+    if (!options_.promoHost.empty()) App::promoHostOverride = options_.promoHost;
     std::sort(options_.screenshots.begin(), options_.screenshots.end(),
               [](auto& a, auto& b) { return a.time < b.time; });
 }

@@ -44,6 +44,7 @@ const bool g_gestureHook = [] {
 
 bool App::FirstRun = false;
 std::optional<StoreChannel> App::channelOverride;
+std::optional<std::string> App::promoHostOverride;
 
 std::optional<StoreChannel> App::ParseChannel(std::string_view name) {
     for (int i = 0; i < EnumNames<StoreChannel>::count; ++i)
@@ -64,6 +65,11 @@ void App::Fields(FieldVisitor& v) {
     v.Field("_RateUrlHuaWeiFree", _RateUrlHuaWeiFree);
     v.Field("_RateUrlHuaWeiPaid", _RateUrlHuaWeiPaid);
     v.Field("_RateUrlApplePay", _RateUrlApplePay);
+    v.Field("_PromoHostGoogle", _PromoHostGoogle);
+    v.Field("_PromoHostAmazon", _PromoHostAmazon);
+    v.Field("_PromoHostHuaWeiChina", _PromoHostHuaWeiChina);
+    v.Field("_PromoHostAppleChina", _PromoHostAppleChina);
+    v.Field("_PromoHostAppleIntl", _PromoHostAppleIntl);
 }
 
 App* App::Instance() {

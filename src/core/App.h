@@ -48,6 +48,10 @@ public:
     std::string _CountryCode;
     std::string _RateUrlGoogleFree, _RateUrlGooglePaid, _RateUrlAmazonFree, _RateUrlAmazonPaid,
         _RateUrlHuaWeiFree, _RateUrlHuaWeiPaid, _RateUrlApplePay;
+    // The promotion hosts, one per row of the server table (see AdServer); http(s) URLs ending
+    // in "/", under which the feeds live in "ad2/" and "adtop/".
+    std::string _PromoHostGoogle, _PromoHostAmazon, _PromoHostHuaWeiChina, _PromoHostAppleChina,
+        _PromoHostAppleIntl;
 
     void Fields(FieldVisitor& v) override;
 
@@ -70,6 +74,9 @@ public:
     // Set from the command line before the root wakes; replaces the template's channel.
     static std::optional<StoreChannel> channelOverride;
     static std::optional<StoreChannel> ParseChannel(std::string_view name);
+    // Set from the command line: one host for every promotion feed and picture, whatever the
+    // channel and country.
+    static std::optional<std::string> promoHostOverride;
     // The rating link of this build's channel.
     const std::string& RateUrl() const;
 

@@ -1,0 +1,179 @@
+#include "promo/AdFeedLoader.h"
+
+#include "core/App.h"
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/Platform.h"
+#include "engine/World.h"
+#include "promo/AdFeed.h"
+#include "promo/AdServer.h"
+
+namespace sky {
+namespace {
+
+std::shared_ptr<DownloadOperation> Request(World& world, const std::string& url, std::size_t maxBytes,
+                                           double timeout, const char* what) {
+    if (!AdServer::IsWebUrl(url)) {
+        Log::Warning(std::string("promo: not requesting the ") + what + ": not an http(s) URL");
+        return nullptr;
+    }
+    if (!AdFeedLoader::Reachable(world)) {
+        Log::Info(std::string("promo: offline, not requesting the ") + what);
+        return nullptr;
+    }
+    auto* network = world.GetSystem<Network>();
+    if (!network) {
+        Log::Error(std::string("promo: no network service for the ") + what);
+        return nullptr;
+    }
+    HttpRequest request;
+    request.url = url;
+    request.maxBytes = maxBytes;
+    request.timeoutSeconds = timeout;
+    return network->Get(std::move(request));
+}
+
+// What to do when no request could be made.
+AdFeedStatus NotRequested(World& world) {
+    return AdFeedLoader::Reachable(world) ? AdFeedStatus::NoServer : AdFeedStatus::Offline;
+}
+
+}  // namespace
+
+void AdFeedLoader::ChooseFeedServer() {
+    App* app = App::Instance();
+    if (!app) return;
+    if (auto host = AdServer::HostFor(*app, App::promoHostOverride)) AdFeed::AdUrlRoot = AdServer::PageRoot(*host);
+}
+
+void AdFeedLoader::SwithAdress() {
+    App* app = App::Instance();
+    if (!app) return;
+    if (auto host = AdServer::HostFor(*app, App::promoHostOverride)) AiAdFeed::AdUrl = AdServer::TopRoot(*host);
+}
+
+bool AdFeedLoader::Reachable(World& world) {
+    auto* platform = world.GetSystem<Platform>();
+    return platform && platform->internetReachability() != NetworkReachability::NotReachable;
+}
+
+std::shared_ptr<DownloadOperation> AdFeedLoader::RequestFeed(World& world, const std::string& url) {
+    return Request(world, url, AdServer::kFeedMaxBytes, AdServer::feedTimeoutSeconds, "promotion feed");
+}
+
+std::shared_ptr<DownloadOperation> AdFeedLoader::RequestPicture(World& world, const std::string& url) {
+    return Request(world, url, AdServer::kPictureMaxBytes, AdServer::pictureTimeoutSeconds, "promotion picture");
+}
+
+RoutineHandle AdFeedLoader::LoadFeed(Component& owner, AdFeedResult& out) {
+    out = {};
+    return owner.StartRoutine(RunPage(owner, out));
+}
+
+RoutineHandle AdFeedLoader::AdTopShow(Component& owner, AiAdFeedResult& out) {
+    out = {};
+    return owner.StartRoutine(RunTop(owner, out));
+}
+
+Routine AdFeedLoader::RunPage(Component& owner, AdFeedResult& out) {
+    World& world = owner.world();
+    if (!Reachable(world)) {
+        out.status = AdFeedStatus::Offline;
+        co_return;
+    }
+    ChooseFeedServer();
+    co_await WaitSeconds(0.1);
+
+    const std::string url = AdServer::FeedUrl(AdFeed::AdUrlRoot, "AdConfig.json");
+    Log::Info("promo: " + url);
+    auto op = RequestFeed(world, url);
+    if (!op) {
+        out.status = NotRequested(world);
+        co_return;
+    }
+    co_await WaitFor(op);
+    if (op->result().ok) {
+        std::string error;
+        auto message = AdMessage::Read(op->result().body, &error);
+        if (!message) {
+            Log::Warning("promo: AdConfig.json is unreadable: " + error);
+            out.status = AdFeedStatus::Unreadable;
+            co_return;
+        }
+        AdFeed::Message = std::move(message);
+    } else if (AdFeed::Message) {
+        Log::Warning("promo: AdConfig.json failed (" + op->error() + "); using the feed read earlier");
+        out.reusedEarlierFeed = true;
+    } else {
+        Log::Warning("promo: AdConfig.json failed (" + op->error() + "); nothing to show");
+        out.status = AdFeedStatus::DownloadFailed;
+        co_return;
+    }
+
+    App* app = App::Instance();
+    if (!app) {
+        out.status = AdFeedStatus::NoServer;
+        co_return;
+    }
+    // A copy: another button reading a feed while this one waits for its picture must not
+    // pull the items away underneath.
+    const AdMessage message = *AdFeed::Message;
+    out.buttonAppId = AdFeed::Select(message, app->_ExportType, app->_AppID);
+    out.status = AdFeedStatus::Chosen;
+
+    auto* platform = world.GetSystem<Platform>();
+    const SystemLanguage language = platform ? platform->language() : SystemLanguage::English;
+    if (out.buttonAppId != 0) {
+        for (const AdItemMessage& item : message.ADItemMessages) {
+            if (item.AppID != out.buttonAppId) continue;
+            auto picture = AdFeed::ButtonPictureUrl(item, language);
+            if (!picture) continue;
+            out.buttonPictureUrl = *picture;
+            RoutineHandle load = AdPicture::Load(owner, *picture, AdPicture::kButtonAttempts, out.buttonPicture);
+            co_await WaitFor(load);
+            if (out.buttonPicture.ok) break;
+        }
+    }
+    Log::Info("show");
+}
+
+Routine AdFeedLoader::RunTop(Component& owner, AiAdFeedResult& out) {
+    World& world = owner.world();
+    if (!Reachable(world)) {
+        out.status = AdFeedStatus::Offline;
+        co_return;
+    }
+    SwithAdress();
+    co_await WaitSeconds(0.1);
+
+    const std::string url = AdServer::FeedUrl(AiAdFeed::AdUrl, "AdTopConfig.json");
+    Log::Info("AIAD :" + url);
+    auto op = RequestFeed(world, url);
+    if (!op) {
+        out.status = NotRequested(world);
+        co_return;
+    }
+    co_await WaitFor(op);
+    if (!op->result().ok) {
+        Log::Warning("promo: AdTopConfig.json failed (" + op->error() + "); the panel stays hidden");
+        out.status = AdFeedStatus::DownloadFailed;
+        co_return;
+    }
+    std::string error;
+    out.message = AiAdMessage::Read(op->result().body, &error);
+    if (!out.message) {
+        Log::Warning("promo: AdTopConfig.json is unreadable: " + error);
+        out.status = AdFeedStatus::Unreadable;
+        co_return;
+    }
+    App* app = App::Instance();
+    if (!app) {
+        out.status = AdFeedStatus::NoServer;
+        co_return;
+    }
+    out.selection = AiAdFeed::Select(*out.message, app->_ExportType, app->_AppID);
+    out.status = AdFeedStatus::Chosen;
+}
+
+}  // namespace sky
