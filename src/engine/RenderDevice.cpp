@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -18,6 +20,7 @@ struct RenderDevice::Scratch {
     std::vector<RenderVertex> vertices;
     std::vector<int> indices;
     std::vector<RenderVertex> clipped;
+    std::vector<RenderVertex> subdivided;
 };
 
 namespace {
@@ -94,6 +97,40 @@ void ClipTriangles(std::span<const RenderVertex> vertices, std::span<const int> 
             out.push_back(in[i]);
             out.push_back(in[i + 1]);
         }
+    }
+}
+
+// SDL's software triangle filler overflows its texture arithmetic on large textured triangles
+// (and then reads far outside the picture); below this edge length in pixels it is safe.
+constexpr float kMaxTexturedEdge = 256.0f;
+
+RenderVertex Midpoint(const RenderVertex& a, const RenderVertex& b) {
+    return {(a.position + b.position) * 0.5f, (a.colour + b.colour) * 0.5f, (a.uv + b.uv) * 0.5f};
+}
+
+// Halves a triangle at its longest edge until every edge is short enough.
+void Subdivide(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c, int depth,
+               std::vector<RenderVertex>& out) {
+    const float ab = glm::length(b.position - a.position);
+    const float bc = glm::length(c.position - b.position);
+    const float ca = glm::length(a.position - c.position);
+    const float longest = std::max({ab, bc, ca});
+    if (longest <= kMaxTexturedEdge || depth >= 16) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    if (longest == ab) {
+        RenderVertex m = Midpoint(a, b);
+        Subdivide(a, m, c, depth + 1, out);
+        Subdivide(m, b, c, depth + 1, out);
+    } else if (longest == bc) {
+        RenderVertex m = Midpoint(b, c);
+        Subdivide(a, b, m, depth + 1, out);
+        Subdivide(a, m, c, depth + 1, out);
+    } else {
+        RenderVertex m = Midpoint(c, a);
+        Subdivide(a, b, m, depth + 1, out);
+        Subdivide(m, b, c, depth + 1, out);
     }
 }
 
@@ -292,6 +329,24 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
         if (scratch_->clipped.empty()) return true;  // all off screen
         vertices = scratch_->clipped;
         indices = {};
+    }
+
+    if (texture) {
+        bool large = false;
+        const std::size_t n = indices.empty() ? vertices.size() : indices.size();
+        auto at = [&](std::size_t i) -> const RenderVertex& {
+            return vertices[indices.empty() ? i : static_cast<std::size_t>(indices[i])];
+        };
+        for (std::size_t t = 0; t + 2 < n && !large; t += 3)
+            for (int k = 0; k < 3; ++k)
+                if (glm::length(at(t + k).position - at(t + (k + 1) % 3).position) > kMaxTexturedEdge) large = true;
+        if (large) {
+            std::vector<RenderVertex>& pieces = scratch_->subdivided;
+            pieces.clear();
+            for (std::size_t t = 0; t + 2 < n; t += 3) Subdivide(at(t), at(t + 1), at(t + 2), 0, pieces);
+            vertices = pieces;
+            indices = {};
+        }
     }
 
     std::vector<SDL_Vertex>& out = scratch_->sdlVertices;

@@ -205,6 +205,30 @@ TEST(RenderDevice, HugeShapesAreCutToTheScreen) {
     EXPECT_NEAR(centre.b, 85, 3);
 }
 
+// Large pictures over most of a real-size screen, cut at its edges: the software renderer's
+// triangle filler overflowed on such triangles and read far outside the picture.
+TEST(RenderDevice, LargePicturesCutAtTheScreenEdgesDraw) {
+    auto device = Offscreen(1280, 720);
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        int texW, texH;
+        float quadW, quadH;
+    } cases[] = {{1024, 1024, 900, 900}, {2048, 800, 2000, 800}, {3000, 3000, 3000, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texW);
+        std::vector<std::uint32_t> pixels(std::size_t(c.texW) * c.texH, 0xff00ff00u);
+        TextureHandle t = device->CreateTexture(c.texW, c.texH, pixels.data(), c.texW * 4,
+                                                {float(c.texW), float(c.texH)});
+        ASSERT_TRUE(t);
+        device->BeginFrame(kBlack);
+        const glm::vec2 quad[4] = {{640 - c.quadW / 2, 360 - c.quadH / 2}, {640 + c.quadW / 2, 360 - c.quadH / 2},
+                                   {640 + c.quadW / 2, 360 + c.quadH / 2}, {640 - c.quadW / 2, 360 + c.quadH / 2}};
+        EXPECT_TRUE(device->DrawTexture(t, quad));
+        device->EndFrame();
+        ExpectProbes(Pixels(device->ReadPixels(), 1280), std::vector<Probe>{{640, 360, 'g'}, {640, 2, 'g'}});
+    }
+}
+
 TEST(RenderDevice, DegenerateDrawsAreRefused) {
     auto device = Offscreen();
     ASSERT_NE(device, nullptr);
