@@ -1,4 +1,5 @@
-// Lets the colour and alpha tweens tint the engine's world sprites.
+// Lets the colour and alpha tweens tint the engine's world sprites: the object's own sprite, or,
+// for a group without one, the alpha of every sprite below it (each keeps its own tint).
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "ui/UIColorAccess.h"
@@ -7,16 +8,22 @@ namespace sky {
 namespace {
 
 const bool g_registered = [] {
-    UIColorAccess::Register({[](GameObject& o) -> std::optional<Color> {
-                                 if (auto* s = o.GetComponent<SpriteRenderer>()) return s->color;
-                                 return std::nullopt;
-                             },
-                             [](GameObject& o, const Color& c) {
-                                 auto* s = o.GetComponent<SpriteRenderer>();
-                                 if (!s) return false;
-                                 s->color = c;
-                                 return true;
-                             }});
+    UIColorAccess::Register({
+        [](GameObject& o) -> std::optional<Color> {
+            if (auto* s = o.GetComponent<SpriteRenderer>()) return s->color;
+            if (auto* s = o.GetComponentInChildren<SpriteRenderer>(true)) return s->color;
+            return std::nullopt;
+        },
+        [](GameObject& o, const Color& c) {
+            if (auto* s = o.GetComponent<SpriteRenderer>()) {
+                s->color = c;
+                return true;
+            }
+            auto all = o.GetComponentsInChildren<SpriteRenderer>(true);
+            for (auto* s : all) s->color.a = c.a;
+            return !all.empty();
+        },
+    });
     return true;
 }();
 

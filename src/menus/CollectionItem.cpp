@@ -1,0 +1,58 @@
+#include "menus/CollectionItem.h"
+
+#include "core/App.h"
+#include "core/MgrAudio.h"
+#include "core/MyTween.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SpriteRenderer.h"
+#include "ui/TweenScale.h"
+#include "ui/UIEventListener.h"
+
+namespace sky {
+
+void CollectionItem::Fields(FieldVisitor& v) { v.Field("saveName", saveName); }
+
+void CollectionItem::Start() {
+    GameObject* cover = gameObject()->parent();
+    _cover.Reset(cover);
+    if (cover) _tapTarget.Reset(cover->Find("vr"));
+    if (_tapTarget) _tapTarget->SetActive(false);
+
+    int value = PlayerPrefs::Get().GetInt(saveName, 0);
+    if (value == kFound) {
+        Invoke("OfferReveal", kOfferDelay);
+    } else if (value == kRevealed) {
+        if (cover)
+            if (auto* s = cover->GetComponent<SpriteRenderer>()) s->color = Color(1, 1, 1, 0);
+        gameObject()->SetLocalScale(Vec3(0.9f));
+    }
+}
+
+void CollectionItem::OnDestroy() {
+    if (_tapTarget)
+        if (auto* l = _tapTarget->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
+}
+
+void CollectionItem::OfferReveal() {
+    if (!_tapTarget || _offered) return;
+    _offered = true;
+    UIEventListener::Get(_tapTarget)->onClick.Add([this](GameObject*) { Reveal(); }, this);
+    _tapTarget->SetActive(true);
+}
+
+void CollectionItem::Reveal() {
+    if (_cover) MyTween::AlphaTo(_cover, 0.2f, 0, MyTween::Method::EaseInOut, MyTween::Style::Once, 0);
+    if (auto* tween = GetComponent<TweenScale>()) {
+        tween->ResetToBeginning();
+        tween->PlayForward();
+    }
+    if (MgrAudio* audio = App::Audio()) audio->PlayOnce("add_aperture", 1, 1);
+    PlayerPrefs::Get().SetInt(saveName, kRevealed);
+    if (_tapTarget) _tapTarget->SetActive(false);
+}
+
+SKY_REGISTER_COMPONENT(CollectionItem,
+                       .Method("OfferReveal", &CollectionItem::OfferReveal).Method("Reveal", &CollectionItem::Reveal));
+
+}  // namespace sky

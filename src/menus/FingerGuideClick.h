@@ -1,0 +1,27 @@
+// An animated hand that shows a tap: it grows in after a second, then the hand presses while
+// the touch dot and two ripple rings play their authored tweens.
+#pragma once
+
+#include "engine/Component.h"
+
+namespace sky {
+
+class FingerGuideClick final : public Component {
+    SKY_COMPONENT(FingerGuideClick)
+public:
+    static constexpr float kShowAfter = 1;  // s
+
+    Ref<GameObject> finger, fingerPoint, circular1, circular2;
+
+    void Fields(FieldVisitor& v) override;
+
+    void ShowGuide();
+    void Dismiss();
+
+    void Start() override;
+
+private:
+    Routine PlayTap();
+};
+
+}  // namespace sky

@@ -1,0 +1,67 @@
+#include "menus/GuideButton.h"
+
+#include "core/App.h"
+#include "core/Collider2DEvent.h"
+#include "core/Detection.h"
+#include "core/MgrTool.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "ui/TweenAlpha.h"
+
+namespace sky {
+
+void GuideButton::Fields(FieldVisitor& v) { v.Field("disappearTrigger", disappearTrigger); }
+
+void GuideButton::Awake() {
+    if (Camera* cam = Camera::main()) {
+        float distance = std::abs(cam->gameObject()->position().z);
+        Vec3 corner = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), cam->pixelHeight(), distance));
+        gameObject()->SetPosition(corner + Vec3(-2.2f, 2, 0));
+    }
+    Detection::IfWideScreen([self = Ref<GuideButton>(this)] {
+        if (self) self->MoveForWideScreen();
+    });
+}
+
+void GuideButton::MoveForWideScreen() { gameObject()->SetLocalPosition(Vec3(13.5f, -5.1f, 10)); }
+
+void GuideButton::Start() {
+    ShowHint();
+    if (disappearTrigger)
+        Collider2DEvent::Get(disappearTrigger)
+            ->Event_TriggerEnter2D.Add([this](GameObject*, Collider2D* other) { OnZoneEntered(other); }, this);
+}
+
+void GuideButton::OnDestroy() {
+    if (disappearTrigger)
+        if (auto* relay = disappearTrigger->GetComponent<Collider2DEvent>()) relay->Event_TriggerEnter2D.RemoveAll(this);
+}
+
+void GuideButton::OnZoneEntered(Collider2D* other) {
+    if (_dismissed || !other || !other->gameObject()->CompareTag("Player")) return;
+    _dismissed = true;
+    if (disappearTrigger) disappearTrigger->SetActive(false);
+    DismissHint();
+}
+
+void GuideButton::ShowHint() {
+    TweenAlpha::Begin(gameObject(), kFade, 1);
+    if (auto* c = GetComponent<Collider2D>()) c->SetEnabled(true);
+}
+
+void GuideButton::DismissHint() {
+    TweenAlpha::Begin(gameObject(), kFade, 0);
+    if (MgrTool* tool = App::Tool())
+        tool->DelayCall(kFade, [self = Ref<GuideButton>(this)] {
+            if (self) self->SwitchOff();
+        });
+}
+
+void GuideButton::SwitchOff() { gameObject()->SetActive(false); }
+
+SKY_REGISTER_COMPONENT(GuideButton, .Method("ShowHint", &GuideButton::ShowHint)
+                                        .Method("DismissHint", &GuideButton::DismissHint)
+                                        .Method("SwitchOff", &GuideButton::SwitchOff));
+
+}  // namespace sky

@@ -1,0 +1,57 @@
+#include "menus/QuitApp.h"
+
+#include "core/App.h"
+#include "core/MgrLevel.h"
+#include "core/MgrResource.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/ResourceStore.h"
+#include "engine/SceneLoader.h"
+#include "menus/ConfirmView.h"
+#include "ui/UIRoot.h"
+#include "ui/UITools.h"
+
+namespace sky {
+
+void QuitApp::Fields(FieldVisitor& v) {
+    v.Field("_BackType", _BackType);
+    v.Field("LevelName", LevelName);
+}
+
+void QuitApp::Update() {
+    auto* input = world().GetSystem<Input>();
+    if (!input || !input->GetKey(Key::Escape)) return;
+    switch (_BackType) {
+        case BackAction::Quit:
+            if (auto* platform = world().GetSystem<Platform>()) platform->Quit();
+            break;
+        case BackAction::EXP:
+            // Held down, the key arrives every frame: one dialog is enough.
+            if (!world().FindObjectOfType<ConfirmView>(true)) OpenConfirm();
+            break;
+        case BackAction::Title:
+        case BackAction::Defult:
+            if (MgrLevel* level = App::Level()) level->LoadLevel(LevelName, 0, LoadMode::LoadingCacheStreamFadeAsync);
+            break;
+    }
+}
+
+void QuitApp::OpenConfirm() {
+    auto asset = App::Resource() ? App::Resource()->Load(kConfirmTemplate, ResourceRoot::PrefabRoot, AssetKind::Template)
+                                 : nullptr;
+    if (!asset || !asset->document) {
+        Log::Error(std::string("There is no template \"") + kConfirmTemplate + "\" to ask before leaving");
+        return;
+    }
+    UIRoot* root = UIRoot::Find(world());
+    GameObject* dialog = root ? UITools::AddChildFrom(root->gameObject(), *asset->document)
+                              : SceneLoader::Instantiate(world(), *asset->document);
+    if (!dialog) return;
+    if (auto* view = dialog->GetComponent<ConfirmView>()) view->_BackLevelName = LevelName;
+}
+
+SKY_REGISTER_COMPONENT(QuitApp);
+
+}  // namespace sky

@@ -1,0 +1,33 @@
+// The device back key (Escape): quits, asks before leaving a flight, or goes back a screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace sky {
+
+class QuitApp final : public Component {
+    SKY_COMPONENT(QuitApp)
+public:
+    enum class BackAction : std::int32_t { Defult = 0, Quit = 1, Title = 2, EXP = 3 };
+    static constexpr const char* kConfirmTemplate = "Confirm/ConfirmView";
+
+    BackAction _BackType = BackAction::Title;
+    std::string LevelName = "title";
+
+    void Fields(FieldVisitor& v) override;
+    void Update() override;
+
+private:
+    void OpenConfirm();
+};
+
+template <>
+struct EnumNames<QuitApp::BackAction> {
+    static constexpr const char* const names[] = {"Defult", "Quit", "Title", "EXP"};
+    static constexpr int count = 4;
+};
+
+}  // namespace sky

@@ -1,0 +1,46 @@
+#include "menus/ShowVr.h"
+
+#include "core/VisibleEvent.h"
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
+
+namespace sky {
+
+void ShowVr::Fields(FieldVisitor& v) {
+    v.Field("showObjects", showObjects);
+    v.Field("vr", vr);
+}
+
+void ShowVr::Start() {
+    if (!vr || _bound) return;
+    _bound = true;
+    // The probe stays awake beside this object while it is switched off.
+    vr->SetParent(gameObject()->parent(), true);
+    auto* relay = VisibleEvent::Get(vr);
+    relay->Event_BecameVisible.Add([this] { OnShown(); }, this);
+    relay->Event_BecameInvisible.Add([this] { OnHidden(); }, this);
+    auto* r = vr->GetComponent<Renderer>();
+    if (!r || !r->isVisible()) gameObject()->SetActive(false);
+}
+
+void ShowVr::OnDestroy() {
+    if (!vr) return;
+    if (auto* relay = vr->GetComponent<VisibleEvent>()) {
+        relay->Event_BecameVisible.RemoveAll(this);
+        relay->Event_BecameInvisible.RemoveAll(this);
+    }
+}
+
+void ShowVr::OnShown() {
+    gameObject()->SetActive(true);
+    if (_shown) return;
+    _shown = true;
+    for (auto& o : showObjects)
+        if (o) o->SetActive(true);
+}
+
+void ShowVr::OnHidden() { gameObject()->SetActive(false); }
+
+SKY_REGISTER_COMPONENT(ShowVr);
+
+}  // namespace sky

@@ -1,0 +1,32 @@
+// The touch script of tests/data/menus/flow.json walks every menu screen into a map, by way of the
+// collection and back.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+#include "engine/ResourceStore.h"
+
+namespace sky {
+namespace {
+
+TEST(MenuFlow, ScriptedTapsWalkTheScreensInOrder) {
+    Options o;
+    o.inputFile = std::string(SKYHOP_TEST_DATA) + "/menus/flow.json";
+    o.lang = "en";
+    test::TestGame game({}, o);
+    ASSERT_TRUE(game.host->Boot());
+    game.Run(30);
+
+    std::vector<std::string> scenes;
+    for (auto& e : game.events().Of("scene")) scenes.push_back(e.value("name", ""));
+    std::vector<std::string> expected = {"splash",     "logo",      "title",   "Loading",     "selectmap", "collection",
+                                         "selectmap",  "Loading",   "selectplane", "Loading"};
+    // The third flag is the red one, map "e_03".
+    bool mapBuilt = ReadFile(ResourceStore::DefaultContentDir() / "scenes" / "e_03.json").has_value();
+    if (mapBuilt) expected.push_back("e_03");
+    EXPECT_EQ(scenes, expected);
+    for (auto& e : game.events().Of("log"))
+        EXPECT_NE(e.value("text", "").rfind("touch script", 0), 0u) << e.dump();
+}
+
+}  // namespace
+}  // namespace sky
