@@ -89,7 +89,7 @@ TEST_F(TowTest, PickUpInTheMapRecordsTheFindOnce) {
     struct Case {
         const char* item;
         int before, after;
-    } cases[] = {{"Collection_E01_1", 0, 1}, {"Collection_E01_2", 2, 2}};
+    } cases[] = {{"Collection_e_01_1", 0, 1}, {"Collection_e_01_2", 2, 2}};
     store.SetInt(cases[1].item, 2);
     plane->SetControlMode(PlayerPlane::ControlMode::PlayerControl);
     for (const Case& c : cases) {

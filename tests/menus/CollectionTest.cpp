@@ -103,9 +103,18 @@ TEST(CollectionScreen, EveryCollectibleOfTheMapsHasASlot) {
     const std::regex key("\"saveName\"\\s*:\\s*\"([^\"]+)\"");
     for (int map = 1; map <= 6; ++map) {
         auto text = ReadFile(ResourceStore::DefaultContentDir() / "scenes" / ("e_0" + std::to_string(map) + ".json"));
-        if (!text || text->find("CollectionFollow") == std::string::npos) continue;
-        for (std::sregex_iterator it(text->begin(), text->end(), key), end; it != end; ++it)
-            EXPECT_TRUE(slots.count((*it)[1])) << "map e_0" << map << " holds " << (*it)[1] << " without a slot";
+        if (!text) continue;
+        // The map's own items and the collectible templates it places.
+        std::vector<std::string> documents{*text};
+        const std::regex placed("\"template\"\\s*:\\s*\"(Prefabs/Map/Collection/[^\"]+)\"");
+        for (std::sregex_iterator it(text->begin(), text->end(), placed), end; it != end; ++it)
+            if (auto t = ReadFile(ResourceStore::DefaultContentDir() / "resources" / ((*it)[1].str() + ".json")))
+                documents.push_back(*t);
+        for (const std::string& doc : documents) {
+            if (doc.find("CollectionFollow") == std::string::npos) continue;
+            for (std::sregex_iterator it(doc.begin(), doc.end(), key), end; it != end; ++it)
+                EXPECT_TRUE(slots.count((*it)[1])) << "map e_0" << map << " holds " << (*it)[1] << " without a slot";
+        }
     }
 }
 
