@@ -1,0 +1,89 @@
+// One frame of map "e_01" with the plane in fast flight (finger held ahead of it), through the
+// real host: BM_FlightFrameLogic runs logic and physics only, BM_FlightFrameDrawn also draws every
+// frame on the offscreen device. `budget` is the frame time as a fraction of a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/GameHost.h"
+#include "core/MyData.h"
+#include "engine/Input.h"
+#include "engine/RenderSystem.h"
+#include "flight/PlayerPlane.h"
+
+namespace sky {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+// The map booted in a throw-away data folder, the plane already flying fast to the right.
+struct FlyingMap {
+    FlyingMap() {
+        std::random_device rd;
+        data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
+        Options o;
+        o.headless = true;
+        o.scene = "e_01";
+        o.plane = "playerplane_b";
+        o.dataDir = data.string();
+        host = std::make_unique<GameHost>(o);
+        ok = host->Boot();
+        host->Advance(1.0, kFrame);
+        plane = host->world().FindObjectOfType<PlayerPlane>();
+        if (!plane) {
+            ok = false;
+            return;
+        }
+        plane->gameObject()->SetPosition({0, 20, 0});
+        plane->SetControlMode(PlayerPlane::ControlMode::PlayerControl);
+        // Held a little above the screen's centre line and well ahead: level, fast flight.
+        host->input().PointerDown(0, {1150, 330});
+        host->Advance(2.0, kFrame);  // up to full speed, the camera caught up
+        ok = ok && plane->GetDriveState() == PlayerPlane::DriveState::FastDriving;
+    }
+    ~FlyingMap() {
+        host.reset();
+        MyData::planeName.clear();
+        MyData::mapName.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    std::filesystem::path data;
+    std::unique_ptr<GameHost> host;
+    PlayerPlane* plane = nullptr;
+    bool ok = false;
+};
+
+void RunFrames(benchmark::State& state, bool draw) {
+    FlyingMap map;
+    if (!map.ok) {
+        state.SkipWithError("e_01 did not reach fast flight");
+        return;
+    }
+    if (auto* render = map.host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = draw;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        map.host->Frame(kFrame);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (map.plane->GetDriveState() != PlayerPlane::DriveState::FastDriving) state.SkipWithError("left fast flight");
+    // Wall time of one frame over the 16.7 ms budget.
+    state.counters["budget"] = benchmark::Counter(seconds / kFrameBudgetSeconds, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FlightFrameLogic(benchmark::State& state) { RunFrames(state, false); }
+void BM_FlightFrameDrawn(benchmark::State& state) { RunFrames(state, true); }
+
+BENCHMARK(BM_FlightFrameLogic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlightFrameDrawn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sky
+
+BENCHMARK_MAIN();
