@@ -80,16 +80,16 @@ void SoundBank::Clear() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::LoadWav(const std::filesystem::path& path, std::string name, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &wavFormat, &data, &bytes)) {
         error = SDL_GetError();
         return nullptr;
     }
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wavFormat.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
                           AudioClip::kSampleRate) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);
