@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/MyData.h"
+#include "devtools/TestConsole.h"
 #include "engine/AssetBundle.h"
 #include "engine/AudioSystem.h"
 #include "engine/Display.h"
@@ -99,7 +100,12 @@ bool GameHost::Boot() {
     if (!world_->LoadSceneNow(scene)) return false;
     // The start scene's components reach the root on first use; make sure it is there even in
     // a scene that asks for nothing.
-    return App::EnsureInstance();
+    if (!App::EnsureInstance()) return false;
+#ifndef NDEBUG
+    if (!options_.headless) options_.console = true;  // debug builds always carry the console
+#endif
+    if (options_.console) TestConsole::Install(*world_);
+    return true;
 }
 
 std::optional<Vec2> GameHost::Locate(const std::string& name) {

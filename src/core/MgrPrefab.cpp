@@ -10,6 +10,9 @@
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "promo/NumLockView.h"
+#include "ui/UIRoot.h"
+#include "ui/UITools.h"
 
 namespace sky {
 
@@ -100,6 +103,24 @@ void MgrPrefab::DestroyImmediateLater(GameObject* object, float delay) {
     Ref<GameObject> ref(object);
     if (delay == 0) return DestroyAndClean(ref, true);
     if (MgrTool* tool = App::Tool()) tool->DelayCall(delay, [this, ref] { DestroyAndClean(ref, true); });
+}
+
+GameObject* MgrPrefab::ShowParentGate(std::function<void()> onPass, std::function<void()> onCancel) {
+    auto* store = world().GetSystem<ResourceStore>();
+    auto doc = store ? store->LoadTemplate("Lock/NumLockView") : nullptr;
+    if (!doc) {
+        Log::Error("There is no template \"Lock/NumLockView\" for the parental gate");
+        return nullptr;
+    }
+    UIRoot* root = UIRoot::Find(world());
+    if (!root) {
+        Log::Error("The parental gate needs a UI root in the scene");
+        return nullptr;
+    }
+    GameObject* view = UITools::AddChildFrom(root->gameObject(), *doc);
+    if (!view) return nullptr;
+    if (auto* lock = view->GetComponent<NumLockView>()) lock->SetActions(std::move(onPass), std::move(onCancel));
+    return view;
 }
 
 SKY_REGISTER_COMPONENT(MgrPrefab);

@@ -39,6 +39,11 @@ public:
     void DestroyLater(GameObject* object, float delay);
     void DestroyImmediateLater(GameObject* object, float delay);
 
+    // Opens the parental gate ("Lock/NumLockView" from the resource store root, not "Prefabs/")
+    // under the current scene's UI root; onPass runs once the right sum is picked, onCancel when
+    // the gate is closed. Null (logged) when the scene has no UI root or the template is missing.
+    GameObject* ShowParentGate(std::function<void()> onPass, std::function<void()> onCancel = {});
+
     // Whether the template path or the bundle path serves this source; nullopt for a bad value.
     static std::optional<bool> UsesBundle(PrefabSource source);
 

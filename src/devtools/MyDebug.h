@@ -1,0 +1,55 @@
+// The developer console's display half: two buttons in the bottom-right corner ("Clear" and
+// "Show"/"Hide") and, when shown, a scrolling list of the captured lines, drawn with the
+// engine's overlay. Rich-text colour tags ("<color=#RRGGBBAA>...</color>") become colours.
+// The lists are static: they outlive scenes and are emptied only by Clear.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace sky {
+
+class MyDebug final : public Component {
+    SKY_COMPONENT(MyDebug)
+public:
+    static inline std::vector<std::string> names, messages;
+    static inline bool isShow = false;
+    float scale = 1;  // whole multiples of a 720-pixel-wide screen
+
+    static void Add(const std::string& name, const std::string& message);
+    static void Clear();
+
+    // The text drawn for entry i (0-based), tags still in.
+    static std::string EntryText(std::size_t i);
+    // A colour-tagged text split into runs of plain text and their colours.
+    struct Run {
+        std::string text;
+        Color color;
+    };
+    static std::vector<Run> ParseRichText(const std::string& text, Color fallback);
+
+    const std::string& toggleLabel() const { return label_; }
+    bool panelVisible() const { return visible_; }
+    void Toggle();
+
+    // Screen rectangles of the two buttons (x, y, w, h; pixels, top-left origin).
+    Vec4 clearRect() const;
+    Vec4 toggleRect() const;
+
+    void Start() override;
+    void Update() override;
+    void OnOverlay() override;
+
+private:
+    Vec2 ScreenSize() const;
+    std::string label_ = "Show";
+    bool visible_ = false;
+    Vec2 scroll_{0, 0};
+    Vec2 lastDrag_{0, 0};
+    bool dragging_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,130 @@
+#include "promo/AdView.h"
+
+#include <algorithm>
+
+#include "core/App.h"
+#include "core/Detection.h"
+#include "core/MgrAudio.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ResourceStore.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "promo/AdButton.h"
+#include "promo/AdFeed.h"
+#include "promo/AdItem.h"
+#include "promo/AdPoster.h"
+#include "promo/PosterMove.h"
+#include "ui/UIEventListener.h"
+#include "ui/UIPanel.h"
+#include "ui/UIRoot.h"
+#include "ui/UIScrollView.h"
+
+namespace sky {
+
+void AdView::Fields(FieldVisitor& v) {
+    v.Field("_Root", _Root);
+    v.Field("_BG", _BG);
+    v.Field("_AdItem", _AdItem);
+    v.Field("_AdPoster", _AdPoster);
+    v.Field("_Close", _Close);
+    v.Field("_MoveView", _MoveView);
+    v.Field("_PosterMove", _PosterMove);
+    v.Field("_Down", _Down);
+    v.Field("_AdButton", _AdButton);
+}
+
+Vec3 AdView::PosterPosition(int k) {
+    const int m = (k + 1) / 2;
+    return {570.0f * static_cast<float>(k % 2 == 1 ? -m : m), -145, 0};
+}
+
+Vec3 AdView::IconPosition(int k) {
+    return {-310.0f + 122.0f * static_cast<float>(k % kIconsPerRow), -345.0f - 128.0f * static_cast<float>(k / kIconsPerRow), 0};
+}
+
+float AdView::WindowHeight() const {
+    UIRoot* root = UIRoot::Find(world());
+    return root ? root->activeHeight() : 576.0f;
+}
+
+void AdView::Start() {
+    _panel = gameObject()->GetComponentInChildren<UIPanel>();
+    _scrollView = gameObject()->GetComponentInChildren<UIScrollView>();
+    if (_PosterMove) _posterMoveComponent = _PosterMove->GetComponent<PosterMove>();
+    Detection::AdjustForWideScreen(_Close.Get(), DetectionKind::AdClose);
+
+    const App* app = App::Instance();
+    const StoreChannel channel = app ? app->_ExportType : StoreChannel::GoogleFree;
+    StartRoutine(BuildPosters(AdFeed::PosterIds()));
+    StartRoutine(BuildIcons(AdFeed::IconIds(channel)));
+
+    if (GameObject* close = _Close.Get()) {
+        auto& onPress = UIEventListener::Get(close)->onPress;
+        onPress.Clear();
+        onPress.Add([this](GameObject* o, bool pressed) { OnClosePressed(o, pressed); }, this);
+    }
+    if (GameObject* down = _Down.Get()) down->SetLocalPosition({0, 1 - WindowHeight(), 0});
+}
+
+Routine AdView::BuildPosters(std::vector<int> ids) {
+    Log::Info("poster " + std::to_string(ids.size()));
+    const int own = App::Instance() ? App::Instance()->_AppID : 0;
+    std::erase(ids, own);
+    // "PosterNum" caps the carousel; a feed without one shows every poster it lists.
+    const int cap = AdFeed::Message ? AdFeed::Message->PosterNum : 0;
+    if (cap > 0 && static_cast<int>(ids.size()) > cap) ids.resize(static_cast<std::size_t>(cap));
+
+    GameObject* model = _AdPoster.Get();
+    GameObject* parent = _PosterMove.Get();
+    if (!model || !parent) co_return;
+    int k = 0;
+    for (const AdItemMessage& item : AdFeed::ItemsFor(ids, own)) {
+        GameObject* poster = SceneLoader::Clone(world(), *model, parent);
+        if (!poster) co_return;
+        poster->SetActive(true);
+        poster->SetLocalPosition(PosterPosition(k++));
+        if (auto* p = poster->GetComponent<AdPoster>()) p->LoadPicture(item);
+        if (PosterMove* move = _posterMoveComponent.Get()) move->_PosterLists.emplace_back(poster);
+        co_await WaitSeconds(0.1);
+    }
+}
+
+Routine AdView::BuildIcons(std::vector<int> ids) {
+    const int own = App::Instance() ? App::Instance()->_AppID : 0;
+    GameObject* model = _AdItem.Get();
+    GameObject* parent = _MoveView.Get();
+    int k = 0;
+    if (model && parent) {
+        for (const AdItemMessage& item : AdFeed::ItemsFor(ids, own)) {
+            GameObject* icon = SceneLoader::Clone(world(), *model, parent);
+            if (!icon) break;
+            icon->SetActive(true);
+            icon->SetLocalPosition(IconPosition(k++));
+            if (auto* i = icon->GetComponent<AdItem>()) i->LoadPicture(item);
+            co_await WaitSeconds(0.06);
+        }
+    }
+    if (GameObject* down = _Down.Get()) {
+        const int row = k > 0 ? (k - 1) / kIconsPerRow : 0;
+        const float y = -345.0f - 128.0f * static_cast<float>(row + 1) - 10.0f;
+        const float h = WindowHeight();
+        down->SetLocalPosition(h < -y ? Vec3{0, y + 1, 0} : Vec3{0, 1 - h, 0});
+    }
+}
+
+void AdView::OnClosePressed(GameObject*, bool pressed) {
+    if (!pressed || _closed) return;
+    _closed = true;
+    if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);
+    if (AdButton* button = _AdButton.Get()) {
+        button->RestartFeed();
+        _AdButton = {};
+    }
+    world().Destroy(gameObject());
+    if (auto* store = world().GetSystem<ResourceStore>()) store->UnloadUnused();
+}
+
+SKY_REGISTER_COMPONENT(AdView);
+
+}  // namespace sky

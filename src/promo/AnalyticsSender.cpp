@@ -1,0 +1,20 @@
+#include "promo/AnalyticsSender.h"
+
+#include <exception>
+
+#include "engine/Log.h"
+#include "promo/AnalyticsService.h"
+
+namespace sky {
+
+void AnalyticsSender::Send(const std::string& eventName) {
+    try {
+        AnalyticsService::Current().LogEvent(eventName);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("analytics: ") + e.what());
+    } catch (...) {
+        Log::Error("analytics: unknown error");
+    }
+}
+
+}  // namespace sky

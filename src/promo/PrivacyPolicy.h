@@ -1,0 +1,28 @@
+// A privacy or contact page: closes on its close button or its backdrop; its optional link
+// button opens the full policy on the web, behind the parental gate on the Apple channel.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace sky {
+
+class PrivacyPolicy final : public Component {
+    SKY_COMPONENT(PrivacyPolicy)
+public:
+    Ref<GameObject> _CloseButton, _Mask;
+    Ref<GameObject> _UrlButton;  // optional
+    std::string _Url;
+
+    void Fields(FieldVisitor& v) override;
+
+    void Close();
+    void OnUrlPressed(GameObject* button, bool pressed);
+    void OpenPolicyUrl();
+
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace sky

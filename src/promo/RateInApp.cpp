@@ -1,0 +1,60 @@
+#include "promo/RateInApp.h"
+
+#include <memory>
+#include <string>
+
+#include "core/App.h"
+#include "core/MgrData.h"
+#include "engine/Log.h"
+#include "promo/ReviewService.h"
+
+namespace sky {
+
+void RateInApp::Fields(FieldVisitor& v) { v.Field("type", type); }
+
+void RateInApp::Start() {
+    MgrData* data = App::Data();
+    App* app = App::Instance();
+    if (!data || !app) return;
+    std::int32_t& count = type == RatePlace::Title ? data->_InAppTitleRateOpenNum : data->_InAppSelectLevelRateOpenNum;
+    ++count;
+    bool google = app->_ExportType == StoreChannel::GoogleFree || app->_ExportType == StoreChannel::GooglePaid;
+    if (AsksOn(count) && google) StartRoutine(RequestReview());
+    if (count >= 20) count = 0;
+}
+
+Routine RateInApp::RequestReview() {
+    Log::Info("start: in app review");
+    struct Step {
+        bool done = false;
+        int error = 0;
+        ReviewService::ReviewInfo info;
+    };
+    // Shared: the service may answer after this routine has gone with its scene.
+    auto request = std::make_shared<Step>();
+    ReviewService::Current().RequestReviewFlow([request](int error, ReviewService::ReviewInfo info) {
+        request->done = true;
+        request->error = error;
+        request->info = std::move(info);
+    });
+    co_await WaitUntil([request] { return request->done; });
+    if (request->error != 0) {
+        Log::Error("requestFlowOperation:" + std::to_string(request->error));
+        co_return;
+    }
+    auto launch = std::make_shared<Step>();
+    ReviewService::Current().LaunchReviewFlow(request->info, [launch](int error) {
+        launch->done = true;
+        launch->error = error;
+    });
+    co_await WaitUntil([launch] { return launch->done; });
+    if (launch->error != 0) {
+        Log::Error("launchReviewFlow:" + std::to_string(launch->error));
+        co_return;
+    }
+    Log::Info("open review over !");
+}
+
+SKY_REGISTER_COMPONENT(RateInApp);
+
+}  // namespace sky

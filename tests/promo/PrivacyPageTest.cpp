@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "OutreachGame.h"
+#include "promo/NumLockView.h"
+#include "promo/PrivacyButton.h"
+#include "promo/PrivacyPolicy.h"
+
+namespace sky::test {
+namespace {
+
+int Pages(OutreachGame& g, const std::string& name) {
+    int n = 0;
+    for (auto* p : g.world().FindObjectsOfType<PrivacyPolicy>()) n += p->gameObject()->name() == name + "(Clone)";
+    return n;
+}
+
+TEST(PrivacyButton, OpensThePageOfTheLanguageAndIgnoresASecondTapWithinItsGuard) {
+    for (auto [lang, privacy, contact] : {std::tuple{"en", "privacy_english", "contactus_en"},
+                                          std::tuple{"zh-Hans", "privacy_chinese", "contactus_cn"},
+                                          std::tuple{"zh-Hant", "privacy_english", "contactus_en"}}) {
+        OutreachGame g(lang);
+        GameObject* button = g.Open("Prefabs/Privacy/PrivacyButton");
+        GameObject* contactButton = g.Open("Prefabs/Privacy/ContactUs");
+        g.Frame();
+        bool chinese = std::string(lang) == "zh-Hans";
+        GameObject* face = button->Find(chinese ? "OK/Center/Chinese" : "OK/Center/English");
+        ASSERT_TRUE(face->activeSelf());
+        EXPECT_FALSE(button->Find("OK/Center/ChineseTr")->activeSelf());
+        Vec2 p = g.Where(face->name());
+        g.Tap(p);
+        g.Tap(p);
+        EXPECT_EQ(Pages(g, privacy), 1) << lang;
+        g.Run(0.3);
+        // The open page covers the button now (its backdrop takes the tap), so ask directly.
+        button->GetComponent<PrivacyButton>()->OnClick(face);
+        EXPECT_EQ(Pages(g, privacy), 2) << lang;
+
+        Vec2 c = g.Where(contactButton->Find("OK/Center/Button")->name());
+        // Pages cover the screen; close them before reaching the contact button.
+        for (auto* page : g.world().FindObjectsOfType<PrivacyPolicy>()) page->Close();
+        g.Frame();
+        g.Tap(c);
+        g.Run(0.3);
+        g.Tap(c);
+        EXPECT_EQ(Pages(g, contact), 1) << lang;
+    }
+}
+
+TEST(PrivacyPolicy, ClosesByButtonOrBackdropAndOpensTheWebPolicyBehindTheGateOnApplePay) {
+    for (const char* closer : {"CloseButton", "Mask"}) {
+        OutreachGame g;
+        Ref<GameObject> page(g.Open("contactus_en"));  // a page without a web link
+        g.Frame();
+        if (std::string(closer) == "Mask") g.Tap(Vec2(20, 20));
+        else g.Tap(closer);
+        g.Frame();
+        EXPECT_FALSE(page) << closer;
+    }
+    {
+        OutreachGame g;
+        g.Open("privacy_english");
+        g.Frame();
+        g.Tap("UrlButton");
+        ASSERT_EQ(g.Urls().size(), 1u);
+        EXPECT_EQ(g.Urls()[0].rfind("https://", 0), 0u);
+    }
+    {
+        OutreachGame g("en", StoreChannel::ApplePay);
+        g.Open("privacy_english");
+        g.Frame();
+        g.Tap("UrlButton");
+        g.Frame();
+        EXPECT_TRUE(g.Urls().empty());
+        auto gates = g.world().FindObjectsOfType<NumLockView>();
+        ASSERT_EQ(gates.size(), 1u);
+        int wrong = (gates[0]->answerIndex() + 1) % 3;
+        g.Tap("Answer" + std::to_string(wrong + 1));
+        g.Run(1.0);
+        EXPECT_TRUE(g.Urls().empty());
+        g.Tap("Answer" + std::to_string(gates[0]->answerIndex() + 1));
+        g.Run(1.0);
+        EXPECT_EQ(g.Urls().size(), 1u);
+    }
+}
+
+TEST(PrivacyPolicy, Screenshots) {
+    for (auto [lang, name] : {std::pair{"en", "privacy_english"}, std::pair{"zh-Hans", "privacy_chinese"}}) {
+        OutreachGame g(lang);
+        g.Open(name);
+        g.Frame();
+        auto path = std::filesystem::temp_directory_path() / (std::string("skyhop_") + name + ".png");
+        g.game->host->Screenshot(path.string());
+        g.Frame();
+        g.Frame();
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "OutreachGame.h"
+#include "core/MgrData.h"
+#include "engine/PlayerPrefs.h"
+#include "promo/CenterRate.h"
+#include "promo/NumLockView.h"
+#include "promo/RateInApp.h"
+#include "promo/ReviewService.h"
+
+namespace sky::test {
+namespace {
+
+TEST(CenterRate, HiddenHiddenHiddenShownOnAFreshStoreThenRestartsAfterAnAnswer) {
+    OutreachGame g;
+    std::vector<bool> shown;
+    for (int visit = 0; visit < 4; ++visit) {
+        GameObject* dialog = g.Open("Prefabs/Rate/CenterRate");
+        g.Frame();
+        shown.push_back(dialog->Find("All")->activeSelf());
+        if (visit < 3) g.world().Destroy(dialog);
+        g.Frame();
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), 4);
+    GameObject* dialog = g.world().Find("CenterRate(Clone)");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->Find("All/Google")->activeSelf());
+    EXPECT_FALSE(dialog->Find("All/Amazon")->activeSelf());
+    EXPECT_TRUE(dialog->Find("All/EnglishTitle")->activeSelf());
+    EXPECT_FALSE(dialog->Find("All/ChineseTitle")->activeSelf());
+
+    auto shot = std::filesystem::temp_directory_path() / "skyhop_centerrate.png";
+    g.game->host->Screenshot(shot.string());
+    g.Frame();
+
+    Ref<GameObject> ref(dialog);
+    g.Tap("Late");  // before 1 s: not yet listening
+    EXPECT_TRUE(ref);
+    g.Run(1.0);
+    g.Tap("Late");
+    g.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), CenterRate::kRestart);
+    EXPECT_TRUE(g.Urls().empty());
+}
+
+TEST(CenterRate, RateOpensTheChannelLinkButNothingOnApplePay) {
+    for (auto channel : {StoreChannel::AmazonFree, StoreChannel::ApplePay}) {
+        OutreachGame g("en", channel);
+        PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, 3);
+        Ref<GameObject> dialog(g.Open("Prefabs/Rate/CenterRate"));
+        g.Run(1.1);
+        g.Tap("OK");
+        g.Frame();
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), CenterRate::kRestart);
+        std::vector<std::string> expected;
+        if (channel != StoreChannel::ApplePay) expected = {App::Instance()->_RateUrlAmazonFree};
+        EXPECT_EQ(g.Urls(), expected);
+    }
+}
+
+class CountingReview final : public ReviewService {
+public:
+    int requests = 0, launches = 0;
+    void RequestReviewFlow(OnRequested done) override {
+        ++requests;
+        done(0, {"info"});
+    }
+    void LaunchReviewFlow(const ReviewInfo&, OnLaunched done) override {
+        ++launches;
+        done(0);
+    }
+};
+
+TEST(RateInApp, AsksOnThe2nd5th10th22ndVisitsOnGoogleChannelsOnly) {
+    for (auto channel : {StoreChannel::GoogleFree, StoreChannel::GooglePaid, StoreChannel::AmazonPaid,
+                         StoreChannel::HuaWeiFree, StoreChannel::ApplePay}) {
+        auto review = std::make_shared<CountingReview>();
+        ReviewService::SetCurrent(review);
+        OutreachGame g("en", channel);
+        LogCapture log;
+        std::vector<int> asked;
+        for (int visit = 1; visit <= 30; ++visit) {
+            int before = review->requests;
+            GameObject* o = g.world().CreateObject("rate");
+            o->AddComponent<RateInApp>()->type = RatePlace::SelectLevel;
+            g.Run(0.05);  // the review steps answer a frame apart
+            if (review->requests > before) asked.push_back(visit);
+            g.world().Destroy(o);
+        }
+        bool google = channel == StoreChannel::GoogleFree || channel == StoreChannel::GooglePaid;
+        std::vector<int> expected;
+        if (google) expected = {2, 5, 10, 22, 25, 30};
+        EXPECT_EQ(asked, expected) << int(channel);
+        EXPECT_EQ(review->launches, review->requests);
+        // The counter wraps at 20 whatever the channel; the other place counts on its own.
+        EXPECT_EQ(App::Data()->_InAppSelectLevelRateOpenNum, 10);
+        EXPECT_EQ(App::Data()->_InAppTitleRateOpenNum, 0);
+        EXPECT_EQ(log.Contains("open review over !"), google);
+        ReviewService::SetCurrent(nullptr);
+    }
+}
+
+TEST(RateInApp, DesktopReviewServiceIsNotAvailableAndOnlyLogs) {
+    OutreachGame g;
+    LogCapture log;
+    for (int visit = 1; visit <= 2; ++visit) {
+        g.world().CreateObject("rate")->AddComponent<RateInApp>();
+        g.Run(0.05);
+    }
+    EXPECT_TRUE(log.Contains("start: in app review"));
+    EXPECT_TRUE(log.Contains("requestFlowOperation:" + std::to_string(ReviewService::kNotAvailable)));
+    EXPECT_FALSE(log.Contains("open review over !"));
+}
+
+// Solves whatever gate is open.
+void SolveGate(OutreachGame& g) {
+    auto* gate = g.world().FindObjectsOfType<NumLockView>().at(0);
+    int wrong = (gate->answerIndex() + 1) % 3;
+    g.Tap("Answer" + std::to_string(wrong + 1));
+    g.Run(1.0);
+    EXPECT_TRUE(g.Urls().empty()) << "a wrong answer opened a link";
+    g.Tap("Answer" + std::to_string(gate->answerIndex() + 1));
+    g.Run(1.0);
+}
+
+TEST(Rate, OpensTheLinkOncePerHalfSecondAndOnApplePayOnlyAfterTheGate) {
+    {
+        OutreachGame g;
+        g.Open("Prefabs/Rate/Rate");
+        g.Frame();
+        g.Tap("OK");
+        g.Tap("OK");
+        EXPECT_EQ(g.Urls(), std::vector<std::string>{App::Instance()->_RateUrlGoogleFree});
+        g.Run(0.6);
+        g.Tap("OK");
+        EXPECT_EQ(g.Urls().size(), 2u);
+    }
+    {
+        OutreachGame g("en", StoreChannel::ApplePay);
+        g.Open("Prefabs/Rate/Rate");
+        g.Frame();
+        g.Tap("OK");
+        g.Frame();
+        EXPECT_TRUE(g.Urls().empty());
+        ASSERT_EQ(g.world().FindObjectsOfType<NumLockView>().size(), 1u);
+        SolveGate(g);
+        EXPECT_EQ(g.Urls(), std::vector<std::string>{App::Instance()->_RateUrlApplePay});
+        EXPECT_TRUE(g.world().FindObjectsOfType<NumLockView>().empty());
+    }
+}
+
+}  // namespace
+}  // namespace sky::test
