@@ -106,18 +106,7 @@ void MgrPrefab::DestroyImmediateLater(GameObject* object, float delay) {
 }
 
 GameObject* MgrPrefab::ShowParentGate(std::function<void()> onPass, std::function<void()> onCancel) {
-    auto* store = world().GetSystem<ResourceStore>();
-    auto doc = store ? store->LoadTemplate("Lock/NumLockView") : nullptr;
-    if (!doc) {
-        Log::Error("There is no template \"Lock/NumLockView\" for the parental gate");
-        return nullptr;
-    }
-    UIRoot* root = UIRoot::Find(world());
-    if (!root) {
-        Log::Error("The parental gate needs a UI root in the scene");
-        return nullptr;
-    }
-    GameObject* view = UITools::AddChildFrom(root->gameObject(), *doc);
+    GameObject* view = UITools::OpenOnUIRoot(world(), "Lock/NumLockView");
     if (!view) return nullptr;
     if (auto* lock = view->GetComponent<NumLockView>()) lock->SetActions(std::move(onPass), std::move(onCancel));
     return view;

@@ -31,6 +31,14 @@ SystemLanguage Platform::ParseLanguage(std::string_view code) {
 
 void Platform::SetLanguage(std::string_view code) { language_ = ParseLanguage(code); }
 
+SystemLanguage Platform::CurrentLanguage() {
+    World* w = World::Current();
+    Platform* p = w ? w->GetSystem<Platform>() : nullptr;
+    return p ? p->language() : SystemLanguage::English;
+}
+
+bool Platform::UsesChinese() { return UsesChinese(CurrentLanguage()); }
+
 std::string Platform::DetectLanguageCode() {
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         std::string code;

@@ -23,6 +23,15 @@ public:
     // Codes such as "zh-Hans", "zh-Hant", "zh", "en"; anything else is English-speaking "Other".
     void SetLanguage(std::string_view code);
     static SystemLanguage ParseLanguage(std::string_view code);
+    // The game's Chinese art and texts serve Chinese and Chinese Simplified; every other language
+    // gets English (only the rating dialog also knows Chinese Traditional).
+    static bool UsesChinese(SystemLanguage language) {
+        return language == SystemLanguage::Chinese || language == SystemLanguage::ChineseSimplified;
+    }
+    // The same for the current world's device; English when there is none.
+    static bool UsesChinese();
+    // The current world's device language; English when there is none.
+    static SystemLanguage CurrentLanguage();
     // The device's own language (SDL's preferred locales, then $LANG).
     static std::string DetectLanguageCode();
 

@@ -28,9 +28,7 @@ void ConfirmView::Fields(FieldVisitor& v) {
 }
 
 void ConfirmView::Awake() {
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    bool chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    bool chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(chinese);
     if (_English) _English->SetActive(!chinese);
     // The shade behind the dialog covers exactly the screen, whatever its shape.

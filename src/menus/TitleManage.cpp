@@ -31,9 +31,7 @@ void TitleManage::Awake() { _drift = kWrapY / kWrapX; }
 void TitleManage::Start() {
     if (MgrAudio* audio = App::Audio()) audio->PlayTracked("bgm", true, 1, 1);
 
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    bool chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    bool chinese = Platform::UsesChinese();
     if (chinese) {
         if (m_ChineseTitle) m_ChineseTitle->SetActive(true);
         if (_chSA)

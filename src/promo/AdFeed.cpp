@@ -62,7 +62,7 @@ std::vector<AdItemMessage> AdFeed::ItemsFor(const std::vector<int>& ids, int own
 }
 
 std::optional<std::string> AdFeed::ButtonPictureUrl(const AdItemMessage& item, SystemLanguage language) {
-    const bool chinese = language == SystemLanguage::Chinese || language == SystemLanguage::ChineseSimplified;
+    const bool chinese = Platform::UsesChinese(language);
     return AdServer::PictureUrl(AdUrlRoot, chinese ? item.TitleButtonTexNameCn : item.TitleButtonTexNameEn, ".png");
 }
 

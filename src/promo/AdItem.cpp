@@ -24,9 +24,7 @@ void AdItem::Fields(FieldVisitor& v) {
 void AdItem::LoadPicture(const AdItemMessage& item) {
     _item = item;
     if (_IconName) {
-        auto* platform = world().GetSystem<Platform>();
-        const SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-        const bool chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+        const bool chinese = Platform::UsesChinese();
         _IconName->SetText(chinese ? item.IconChineseName : item.IconEnglishName);
     }
     StartRoutine(LoadRoutine());

@@ -57,7 +57,7 @@ void CenterRate::Start() {
         if (_All) _All->SetActive(true);
         auto* platform = world().GetSystem<Platform>();
         SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-        auto& texts = (lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified) ? _Chinese
+        auto& texts = Platform::UsesChinese(lang) ? _Chinese
                       : lang == SystemLanguage::ChineseTraditional                                   ? _ChineseTr
                                                                                                      : _English;
         for (auto& t : texts)

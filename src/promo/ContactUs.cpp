@@ -28,9 +28,7 @@ void ContactUs::MoveForWideScreen() {
 
 void ContactUs::Start() {
     Detection::IfWideScreen([this] { MoveForWideScreen(); });
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    _chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    _chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(_chinese);
     if (_English) _English->SetActive(!_chinese);
     if (_Button) UIEventListener::Get(_Button)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
@@ -54,16 +52,7 @@ void ContactUs::OnClick(GameObject*) {
     OpenPage(_chinese ? "contactus_cn" : "contactus_en");
 }
 
-GameObject* ContactUs::OpenPage(const std::string& name) {
-    auto* store = world().GetSystem<ResourceStore>();
-    auto doc = store ? store->LoadTemplate(name) : nullptr;
-    UIRoot* root = UIRoot::Find(world());
-    if (!doc || !root) {
-        Log::Error("Cannot open the page \"" + name + "\"");
-        return nullptr;
-    }
-    return UITools::AddChildFrom(root->gameObject(), *doc);
-}
+GameObject* ContactUs::OpenPage(const std::string& name) { return UITools::OpenOnUIRoot(world(), name); }
 
 SKY_REGISTER_COMPONENT(ContactUs);
 

@@ -66,9 +66,7 @@ void NumLockView::BuildQuestion() {
 
 void NumLockView::Start() {
     BuildQuestion();
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    bool chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    bool chinese = Platform::UsesChinese();
     if (GameObject* hi = chinese ? _HiCn.Get() : _HiEn.Get()) hi->SetActive(true);
     _animator = Ref<Animator>(gameObject()->GetComponent<Animator>());
     if (_Close)

@@ -34,9 +34,7 @@ void PrivacyButton::MoveForWideScreen() {
 
 void PrivacyButton::Start() {
     Detection::IfWideScreen([this] { MoveForWideScreen(); });
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    _chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    _chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(_chinese);
     if (_English) _English->SetActive(!_chinese);
     _clickTarget = _chinese ? _Chinese : _English;
@@ -62,16 +60,7 @@ void PrivacyButton::OnClick(GameObject*) {
     OpenPage(_chinese ? "privacy_chinese" : "privacy_english");
 }
 
-GameObject* PrivacyButton::OpenPage(const std::string& name) {
-    auto* store = world().GetSystem<ResourceStore>();
-    auto doc = store ? store->LoadTemplate(name) : nullptr;
-    UIRoot* root = UIRoot::Find(world());
-    if (!doc || !root) {
-        Log::Error("Cannot open the page \"" + name + "\"");
-        return nullptr;
-    }
-    return UITools::AddChildFrom(root->gameObject(), *doc);
-}
+GameObject* PrivacyButton::OpenPage(const std::string& name) { return UITools::OpenOnUIRoot(world(), name); }
 
 SKY_REGISTER_COMPONENT(PrivacyButton);
 

@@ -23,9 +23,7 @@ void Rate::MoveForWideScreen() {
 
 void Rate::Start() {
     Detection::IfWideScreen([this] { MoveForWideScreen(); });
-    auto* platform = world().GetSystem<Platform>();
-    SystemLanguage lang = platform ? platform->language() : SystemLanguage::English;
-    bool chinese = lang == SystemLanguage::Chinese || lang == SystemLanguage::ChineseSimplified;
+    bool chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(chinese);
     if (_English) _English->SetActive(!chinese);
     if (OK) UIEventListener::Get(OK)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);

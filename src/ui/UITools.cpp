@@ -4,8 +4,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "ui/UIRoot.h"
 
 namespace sky {
 
@@ -42,6 +44,21 @@ void UITools::SetLayerRecursively(GameObject* object, int layer) {
     if (!object) return;
     object->SetLayer(layer);
     for (GameObject* c : object->children()) SetLayerRecursively(c, layer);
+}
+
+GameObject* UITools::OpenOnUIRoot(World& world, const std::string& path) {
+    auto* store = world.GetSystem<ResourceStore>();
+    auto doc = store ? store->LoadTemplate(path) : nullptr;
+    if (!doc) {
+        Log::Error("There is no template \"" + path + "\" to open");
+        return nullptr;
+    }
+    UIRoot* root = UIRoot::Find(world);
+    if (!root) {
+        Log::Error("Opening \"" + path + "\" needs a UI root in the scene");
+        return nullptr;
+    }
+    return AddChildFrom(root->gameObject(), *doc);
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 namespace sky {
 
 class GameObject;
+class World;
 
 class UITools {
 public:
@@ -20,6 +21,9 @@ public:
     static GameObject* AddChildFrom(GameObject* parent, const nlohmann::json& objectTemplate);
     // Sets the layer of the object and everything below it.
     static void SetLayerRecursively(GameObject* object, int layer);
+    // A copy of the resource store's template at `path`, added under the current scene's UI root;
+    // null (logged) when the template or the UI root is missing.
+    static GameObject* OpenOnUIRoot(World& world, const std::string& path);
 };
 
 }  // namespace sky
