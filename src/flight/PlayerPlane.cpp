@@ -490,23 +490,23 @@ void PlayerPlane::ShowRotateLayer(bool rotating) {
     TintSkeleton(planeBackRotateSA.Get(), 1 - fly);
 }
 
-void PlayerPlane::StartRotateAnimations() {
-    for (SkeletonAnimation* sa : {planeRotateSA.Get(), planeBackRotateSA.Get()}) {
+namespace {
+// Setup pose, no tracks, then the one animation, on the front layer and the optional back one.
+void RestartLayers(SkeletonAnimation* front, SkeletonAnimation* back, const std::string& name, bool loop) {
+    for (SkeletonAnimation* sa : {front, back}) {
         if (!sa) continue;
         sa->SetToSetupPose();
         sa->ClearTracks();
-        sa->SetAnimation(0, sAName.rotate, false);
+        sa->SetAnimation(0, name, loop);
     }
+}
+}  // namespace
+
+void PlayerPlane::StartRotateAnimations() {
+    RestartLayers(planeRotateSA.Get(), planeBackRotateSA.Get(), sAName.rotate, false);
 }
 
-void PlayerPlane::StartFlyAnimations() {
-    for (SkeletonAnimation* sa : {planeFlySA.Get(), planeBackFlySA.Get()}) {
-        if (!sa) continue;
-        sa->SetToSetupPose();
-        sa->ClearTracks();
-        sa->SetAnimation(0, sAName.fly, true);
-    }
-}
+void PlayerPlane::StartFlyAnimations() { RestartLayers(planeFlySA.Get(), planeBackFlySA.Get(), sAName.fly, true); }
 
 void PlayerPlane::FoldWheelsIn() {
     if (MgrAudio* audio = App::Audio(); audio && gameObject()->name() != "playerplane_b(Clone)")
