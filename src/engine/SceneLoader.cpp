@@ -298,7 +298,7 @@ struct Builder {
             ApplyObjectKeys(o, node);
             if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
                 for (const json& entry : *comps) {
-                    std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+                    std::string type = entry.is_object() ? entry.value("component", std::string()) : std::string();
                     Component* c = type.empty() ? nullptr : o->AddComponent(type);
                     if (!c) {
                         Log::Error(documentName + ": object " + name + " has an unknown component '" + type + "'");
@@ -374,7 +374,7 @@ json DumpObject(GameObject& o, const std::function<long long(const GameObject*)>
         JsonFieldWriter writer(idOf);
         c->Fields(writer);
         json entry = json::object();
-        entry["type"] = c->TypeName();
+        entry["component"] = c->TypeName();
         if (!c->enabled()) entry["enabled"] = false;
         // Only what differs from a fresh component of the same type.
         json defaults;

@@ -2,7 +2,7 @@
 //
 // Object:   { "id": 3, "name": "Plane", "tag": "Player", "layer": 0, "active": true,
 //             "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z] | s,
-//             "components": [ { "type": "PlayerPlane", "enabled": true, "<field>": value, ... } ],
+//             "components": [ { "component": "PlayerPlane", "enabled": true, "<field>": value, ... } ],
 //             "children": [ <object>, ... ] }
 // Instance: { "template": "Prefabs/Plane/playerplane_b", "name": ..., "position": ..., ... }
 //           makes the template's object and applies the given name, transform and activation.

@@ -68,7 +68,7 @@ std::optional<nlohmann::json> PictureOf(const nlohmann::json& object) {
     nlohmann::json components = nlohmann::json::array();
     if (auto it = object.find("components"); it != object.end() && it->is_array())
         for (auto& comp : *it) {
-            std::string type = comp.is_object() ? comp.value("type", "") : "";
+            std::string type = comp.is_object() ? comp.value("component", "") : "";
             if ((type == "SkeletonAnimation" || type == "SpriteRenderer") && !Invisible(comp)) components.push_back(comp);
         }
     nlohmann::json children = nlohmann::json::array();

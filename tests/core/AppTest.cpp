@@ -56,8 +56,8 @@ TEST(AppTest, FirstAccessorMakesOneRootWithSevenManagers) {
 TEST(AppTest, ManagersOnTheRootItselfAreReused) {
     TestContent content;
     content.Write("resources/App.json", nlohmann::json::parse(R"({
-        "name": "App", "components": [ { "type": "App" }, { "type": "MgrAudio" } ],
-        "children": [ { "name": "MgrData", "components": [ { "type": "MgrData" } ] } ] })"));
+        "name": "App", "components": [ { "component": "App" }, { "component": "MgrAudio" } ],
+        "children": [ { "name": "MgrData", "components": [ { "component": "MgrData" } ] } ] })"));
     TestGame game(content.path());
     game.world().LoadSceneNow("splash");
     ASSERT_NE(App::Audio(), nullptr);
@@ -83,7 +83,7 @@ TEST(AppTest, SameManagersAfterASceneChangeAndControllersComeAndGo) {
 TEST(AppTest, SceneControllerRegistersBeforeAnythingStarts) {
     TestContent content;
     content.Write("scenes/mapx.json", nlohmann::json::parse(R"({ "name": "mapx", "objects": [
-        { "name": "Ctl", "components": [ { "type": "MS_EXP" } ] } ] })"));
+        { "name": "Ctl", "components": [ { "component": "MS_EXP" } ] } ] })"));
     TestGame game(content.path());
     game.world().LoadSceneNow("splash");
     App::EnsureInstance();
@@ -131,7 +131,7 @@ TEST(AppTest, MobileBuildsRunAtSixtyFrames) {
 TEST(AppTest, SecondRootPlacedInASceneGivesWay) {
     TestContent content;
     content.Write("scenes/withroot.json", nlohmann::json::parse(R"({ "name": "withroot", "objects": [
-        { "name": "StrayApp", "components": [ { "type": "App" } ] } ] })"));
+        { "name": "StrayApp", "components": [ { "component": "App" } ] } ] })"));
     TestGame game(content.path());
     game.world().LoadSceneNow("splash");
     App* first = App::Instance();

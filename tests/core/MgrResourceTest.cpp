@@ -15,7 +15,7 @@ namespace sky {
 namespace {
 
 nlohmann::json BoxTemplate(const std::string& name) {
-    return {{"name", name}, {"components", nlohmann::json::array({{{"type", "MgrScene"}}})}};
+    return {{"name", name}, {"components", nlohmann::json::array({{{"component", "MgrScene"}}})}};
 }
 
 class BundleTest : public ::testing::Test {

@@ -144,8 +144,8 @@ TEST_F(LifecycleTest, AsyncLoadHoldsActivationAtNinetyPercent) {
 TEST_F(LifecycleTest, TemplateCopyIsNamedCloneWithReferencesInsideResolved) {
     nlohmann::json tpl = nlohmann::json::parse(R"({
         "id": 1, "name": "plane", "tag": "Player", "position": [1, 2, 0],
-        "components": [ { "type": "Recorder", "label": "root", "target": 2 } ],
-        "children": [ { "id": 2, "name": "wheel", "components": [ { "type": "Recorder", "label": "wheel" } ] } ]
+        "components": [ { "component": "Recorder", "label": "root", "target": 2 } ],
+        "children": [ { "id": 2, "name": "wheel", "components": [ { "component": "Recorder", "label": "wheel" } ] } ]
     })");
     GameObject* copy = SceneLoader::Instantiate(world, tpl);
     ASSERT_NE(copy, nullptr);

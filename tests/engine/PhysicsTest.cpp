@@ -597,15 +597,15 @@ TEST_F(PhysicsTest, MaxDistanceJointIsSlackUntilTaut) {
 TEST_F(PhysicsTest, SceneSwitchCleansUpAndOnlySurvivorsHearExits) {
     nlohmann::json level = nlohmann::json::parse(R"({ "name": "level", "objects": [
         { "id": 1, "name": "Ground", "position": [0, 0, 0],
-          "components": [ { "type": "BoxCollider2D", "size": [10, 1] } ] },
+          "components": [ { "component": "BoxCollider2D", "size": [10, 1] } ] },
         { "id": 2, "name": "Crate", "position": [0, 1.5, 0],
-          "components": [ { "type": "Rigidbody2D", "mass": 2 }, { "type": "BoxCollider2D" } ] },
+          "components": [ { "component": "Rigidbody2D", "mass": 2 }, { "component": "BoxCollider2D" } ] },
         { "id": 3, "name": "Plane", "position": [3, 3, 0],
-          "components": [ { "type": "Rigidbody2D", "bodyType": "Kinematic" },
-                          { "type": "CircleCollider2D", "radius": 0.5, "isTrigger": true } ] },
+          "components": [ { "component": "Rigidbody2D", "bodyType": "Kinematic" },
+                          { "component": "CircleCollider2D", "radius": 0.5, "isTrigger": true } ] },
         { "id": 4, "name": "Link", "position": [3, 5, 0],
-          "components": [ { "type": "Rigidbody2D" }, { "type": "CircleCollider2D", "radius": 0.2 },
-                          { "type": "Joint2D", "jointType": "Distance", "connectedBody": 3 } ] }
+          "components": [ { "component": "Rigidbody2D" }, { "component": "CircleCollider2D", "radius": 0.2 },
+                          { "component": "Joint2D", "jointType": "Distance", "connectedBody": 3 } ] }
     ] })");
     nlohmann::json empty = {{"name", "empty"}, {"objects", nlohmann::json::array()}};
     world.SetSceneSource([&](std::string_view name) {

@@ -18,10 +18,10 @@ class Guides : public ::testing::Test {
 protected:
     void SetUp() override {
         content.Write("scenes/guidestub.json", nlohmann::json::parse(R"({ "name": "guidestub", "objects": [
-          { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
+          { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "component": "Camera" } ] },
           { "template": "Prefabs/Guide/FingerGuideClick", "name": "Click", "position": [-5, 0, 0] },
           { "template": "Prefabs/Guide/FingerGuideSlide", "name": "Slide", "position": [5, 0, 0] },
-          { "id": 7, "name": "Zone", "position": [30, 0, 0], "components": [ { "type": "BoxCollider2D", "isTrigger": true } ] },
+          { "id": 7, "name": "Zone", "position": [30, 0, 0], "components": [ { "component": "BoxCollider2D", "isTrigger": true } ] },
           { "name": "Hint", "children": [ { "template": "Prefabs/Guide/GuideButton", "name": "GuideButton" } ] } ] })"));
         g = std::make_unique<MenuGame>("guidestub", "en", content.path());
         ASSERT_TRUE(g->booted);

@@ -16,10 +16,10 @@ protected:
     static nlohmann::json Scene() {
         return nlohmann::json::parse(R"({ "name": "flightstub", "objects": [
           { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-            "components": [ { "type": "Camera", "cullingMask": -33 } ] },
-          { "name": "UI Root", "layer": 5, "components": [ { "type": "UIRoot" } ],
+            "components": [ { "component": "Camera", "cullingMask": -33 } ] },
+          { "name": "UI Root", "layer": 5, "components": [ { "component": "UIRoot" } ],
             "children": [ { "template": "Prefabs/UI/HomeButton", "name": "HomeButton", "position": [-420, 220, 0] } ] },
-          { "name": "BackKey", "components": [ { "type": "QuitApp", "_BackType": "EXP", "LevelName": "selectmap" } ] } ] })");
+          { "name": "BackKey", "components": [ { "component": "QuitApp", "_BackType": "EXP", "LevelName": "selectmap" } ] } ] })");
     }
     std::unique_ptr<MenuGame> Start(const std::string& lang = "en") {
         content.Write("scenes/flightstub.json", Scene());

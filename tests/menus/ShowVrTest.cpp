@@ -10,11 +10,11 @@ namespace {
 TEST(ShowVrGroup, StaysOffUntilItsProbeIsSeenAndKeepsItsShownObjects) {
     test::TestContent content;
     content.Write("scenes/showvrstub.json", nlohmann::json::parse(R"({ "name": "showvrstub", "objects": [
-      { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
+      { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "component": "Camera" } ] },
       { "name": "Area", "children": [
-        { "id": 1, "name": "Group", "components": [ { "type": "ShowVr", "vr": 2, "showObjects": [3] } ],
+        { "id": 1, "name": "Group", "components": [ { "component": "ShowVr", "vr": 2, "showObjects": [3] } ],
           "children": [ { "id": 2, "name": "vr", "position": [40, 0, 0],
-                          "components": [ { "type": "SpriteRenderer", "sprite": "Textures/Title/star", "size": [1, 1] } ] },
+                          "components": [ { "component": "SpriteRenderer", "sprite": "Textures/Title/star", "size": [1, 1] } ] },
                         { "id": 3, "name": "Extra", "active": false } ] } ] } ] })"));
     test::MenuGame g("showvrstub", "en", content.path());
     ASSERT_TRUE(g.booted);

@@ -87,7 +87,7 @@ TEST(UIRootTest, AddChildPlacesAtTheParentWithItsLayer) {
                           {"rotation", {0, 0, 45}},
                           {"scale", 3},
                           {"children", {{{"name", "Inner"}, {"layer", 0}}}},
-                          {"components", {{{"type", "UITexture"}, {"width", 40}}}}};
+                          {"components", {{{"component", "UITexture"}, {"width", 40}}}}};
     GameObject* popup = UITools::AddChildFrom(parent, doc);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), parent);
