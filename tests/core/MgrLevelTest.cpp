@@ -222,6 +222,27 @@ TEST_P(LevelFailureTest, WhenNothingCanOpenTheCurrentScreenStaysAsItWas) {
     }
 }
 
+TEST_P(LevelFailureTest, ASceneThatFailsAfterTheLeaveStillEndsOnTheTitle) {
+    StartWithScreens(true);
+    // A scene that is there when the request is settled and gone when it is read.
+    auto calls = std::make_shared<int>(0);
+    game->world().SetSceneSource([calls, previous = game->world().sceneSource()](std::string_view name) {
+        if (name != "flaky") return previous(name);
+        return ++*calls == 1 ? previous("b") : nullptr;
+    });
+    for (LoadMode mode : kModes) {
+        ASSERT_TRUE(game->world().LoadSceneNow("a"));
+        Settle();
+        *calls = 0;
+        ASSERT_TRUE(level().LoadLevel("flaky", 0, mode)) << int(mode);
+        game->Run(4);
+        EXPECT_EQ(game->world().activeScene().name, "title") << "mode " << int(mode);
+        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << "mode " << int(mode);
+        Settle();
+        EXPECT_FALSE(level().busy()) << "mode " << int(mode);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSources, LevelFailureTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Bundles" : "Resources"; });
 
