@@ -178,6 +178,18 @@ protected:
     void Settle() {
         for (int i = 0; i < 600 && level().busy(); ++i) game->Run(1.0 / 60);
     }
+    // From a fresh "a", a request for `scene` in `mode` ends on the title, uncovered, with the
+    // loader free again.
+    void ExpectTitleAfter(const std::string& scene, LoadMode mode) {
+        ASSERT_TRUE(game->world().LoadSceneNow("a"));
+        Settle();
+        ASSERT_TRUE(level().LoadLevel(scene, 0.1f, mode)) << int(mode);
+        game->Run(4);
+        EXPECT_EQ(game->world().activeScene().name, "title") << scene << ", mode " << int(mode);
+        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << scene << ", mode " << int(mode);
+        Settle();
+        EXPECT_FALSE(level().busy()) << scene << ", mode " << int(mode);
+    }
     static constexpr LoadMode kModes[] = {
         LoadMode::Default, LoadMode::FadeAsync, LoadMode::StreamAsync, LoadMode::StreamFadeAsync,
         LoadMode::LoadingFadeAsync, LoadMode::LoadingStreamFadeAsync, LoadMode::LoadingCacheStreamFadeAsync,
@@ -187,14 +199,7 @@ protected:
 TEST_P(LevelFailureTest, AnUnloadableSceneOpensTheTitleAndTheLoaderGoesOn) {
     StartWithScreens(true);
     for (LoadMode mode : kModes) {
-        ASSERT_TRUE(game->world().LoadSceneNow("a"));
-        Settle();
-        ASSERT_TRUE(level().LoadLevel("nowhere", 0.1f, mode)) << int(mode);
-        game->Run(4);
-        EXPECT_EQ(game->world().activeScene().name, "title") << "mode " << int(mode);
-        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << "mode " << int(mode);
-        Settle();
-        EXPECT_FALSE(level().busy()) << "mode " << int(mode);
+        ExpectTitleAfter("nowhere", mode);
         ASSERT_TRUE(level().LoadLevel("b", 0, mode)) << int(mode);
         game->Run(4);
         EXPECT_EQ(game->world().activeScene().name, "b") << "mode " << int(mode);
@@ -231,15 +236,8 @@ TEST_P(LevelFailureTest, ASceneThatFailsAfterTheLeaveStillEndsOnTheTitle) {
         return ++*calls == 1 ? previous("b") : nullptr;
     });
     for (LoadMode mode : kModes) {
-        ASSERT_TRUE(game->world().LoadSceneNow("a"));
-        Settle();
         *calls = 0;
-        ASSERT_TRUE(level().LoadLevel("flaky", 0, mode)) << int(mode);
-        game->Run(4);
-        EXPECT_EQ(game->world().activeScene().name, "title") << "mode " << int(mode);
-        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << "mode " << int(mode);
-        Settle();
-        EXPECT_FALSE(level().busy()) << "mode " << int(mode);
+        ExpectTitleAfter("flaky", mode);
     }
 }
 
