@@ -16,7 +16,11 @@ class Host : public Component {
     SKY_COMPONENT(Host)
 public:
     int pings = 0;
-    void Ping() { ++pings; }
+    static inline int allPings = 0;  // outlives the component
+    void Ping() {
+        ++pings;
+        ++allPings;
+    }
 };
 SKY_REGISTER_COMPONENT(Host, .Method("Ping", &Host::Ping));
 
@@ -175,9 +179,12 @@ TEST_F(RoutineTest, InvokeRepeatingCancelAndIsInvoking) {
     Run(1);
     EXPECT_EQ(host->pings, 3);
     host->Invoke("Ping", 0.3f);
+    const int before = Host::allPings;
+    Ref<Host> gone(host);
     world.Destroy(object);
     Run(0.5f);
-    EXPECT_EQ(host->pings, 3);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(Host::allPings, before);  // the pending call died with its component
 }
 
 TEST_F(RoutineTest, ClockCutsLongFramesAndCountsThem) {
