@@ -41,8 +41,8 @@ void BM_MenuCycle(benchmark::State& state) {
     const char* env = std::getenv("SKYHOP_MENU_LOADS");
     const int loads = env ? std::atoi(env) : 600;
     static constexpr const char* kMenus[] = {"title", "selectmap", "selectplane", "collection"};
-    double start = 0, tenth = 0, end = 0;
-    std::size_t textureBytes = 0, textures = 0;
+    double before = 0, start = 0, tenth = 0, end = 0;
+    std::size_t textureBytes = 0, textures = 0, documents = 0;
     for (auto _ : state) {
         Options o;
         o.offline = true;
@@ -52,6 +52,7 @@ void BM_MenuCycle(benchmark::State& state) {
             return;
         }
         auto* render = game.world().GetSystem<RenderSystem>();
+        before = test::ResidentMiB();
         for (int i = 0; i < loads; ++i) {
             if (i == 40) start = test::ResidentMiB();  // after every menu has been seen a few times
             if (i == loads / 10) tenth = test::ResidentMiB();
@@ -65,15 +66,18 @@ void BM_MenuCycle(benchmark::State& state) {
         if (RenderDevice* device = render ? render->device() : nullptr) {
             textureBytes = device->Textures().CachedBytes();
             textures = device->Textures().CachedCount();
+            documents = device->Textures().CachedDocuments();
         }
     }
     state.counters["loads"] = loads;
+    state.counters["rss_before_MiB"] = before;
     state.counters["rss_after_40_MiB"] = start;
     state.counters["rss_10pct_MiB"] = tenth;
     state.counters["rss_end_MiB"] = end;
     state.counters["growth_MiB"] = end - start;
     state.counters["texture_cache_MiB"] = double(textureBytes) / (1024.0 * 1024.0);
     state.counters["texture_cache_entries"] = double(textures);
+    state.counters["svg_documents"] = double(documents);
 }
 BENCHMARK(BM_MenuCycle)->Iterations(1)->Unit(benchmark::kSecond);
 

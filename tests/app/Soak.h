@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "../TestGame.h"
 #include "core/MyData.h"
 #include "engine/Input.h"
+#include "engine/Math.h"
 #include "engine/RenderSystem.h"
 
 namespace sky::test {
@@ -59,11 +61,12 @@ struct SoakResult {
 };
 
 // Random fingers: up for a while, then down somewhere for a while (sometimes moving), now and
-// then a quick double tap. The top-left corner, where a map's way back sits, is left alone so
-// the run stays on the map.
+// then a quick double tap. Places near `avoid` (the map's way home) are left alone, so the run
+// stays on the map.
 class RandomFingers {
 public:
     RandomFingers(std::uint32_t seed, Vec2 screen) : random_(seed), screen_(screen) {}
+    std::optional<Vec2> avoid;
     void Frame(double now, Input& input, SoakResult& result) {
         if (now < next_) {
             if (down_ && Uniform(0, 1) < 0.05) input.PointerMove(0, at_ = Clamp(at_ + Vec2(Uniform(-40, 40), Uniform(-40, 40))));
@@ -88,7 +91,7 @@ private:
     Vec2 Place() {
         for (;;) {
             Vec2 p(float(Uniform(0, screen_.x)), float(Uniform(0, screen_.y)));
-            if (!(p.x < screen_.x * 0.2f && p.y < screen_.y * 0.25f)) return p;
+            if (!avoid || glm::length(p - *avoid) > screen_.y * 0.2f) return p;
         }
     }
     std::mt19937 random_;
@@ -118,6 +121,7 @@ inline SoakResult SoakMap(const std::string& map, const SoakConfig& config) {
         result.rssStart = result.rssPeak = ResidentMiB();
         const long frames = long(config.seconds / config.frameTime + 0.5);
         for (long i = 0; i < frames; ++i) {
+            if (i == 1) fingers.avoid = game.host->Locate("Home");  // placed by its first frame
             fingers.Frame(game.host->RunTime(), game.host->input(), result);
             if (render && config.drawEvery > 0 && i % config.drawEvery == 0) render->DrawNextFrame();
             game.host->Frame(config.frameTime);
@@ -127,6 +131,9 @@ inline SoakResult SoakMap(const std::string& map, const SoakConfig& config) {
                 double rss = ResidentMiB();
                 result.rssPeak = std::max(result.rssPeak, rss);
                 if (i == frames / 10) result.rssAtTenth = rss;
+                if (std::getenv("SKYHOP_SOAK_TRACE"))
+                    std::printf("[ soak     ] t=%.0f s  RSS %.1f MiB  in %s\n", game.host->RunTime(), rss,
+                                result.scenes.back().c_str());
             }
         }
         result.rssEnd = ResidentMiB();
