@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "../tests/TestGame.h"
@@ -64,7 +65,12 @@ void BM_FramesWhilePicturesDecode(benchmark::State& state) {
     const std::string picture = state.range(0) == 1 ? Bomb() : test::ZeroPng(2048, 2048);
     std::vector<std::shared_ptr<PictureDecodeOp>> inFlight;
     long decoded = 0;
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;  // wall and this thread's CPU, ms
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (int i = 0; i < 30; ++i) game.host->Frame(1.0f / 60.0f);  // settle
     for (auto _ : state) {
         if (state.range(0) != 0) {
@@ -73,14 +79,20 @@ void BM_FramesWhilePicturesDecode(benchmark::State& state) {
                 inFlight.push_back(render->device()->Textures().DecodeEncodedImage(picture, 2u << 20, 2048, 2048));
         }
         auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadCpu();
         render->DrawNextFrame();
         game.host->Frame(1.0f / 60.0f);
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        cpu.push_back(threadCpu() - cpuBegin);
     }
     std::sort(frames.begin(), frames.end());
     state.counters["frame_median_ms"] = frames[frames.size() / 2];
     state.counters["frame_p99_ms"] = frames[frames.size() * 99 / 100];
     state.counters["frame_max_ms"] = frames.back();
+    // The frame loop's own work: on a loaded machine the wall figures carry the other processes.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["frame_cpu_median_ms"] = cpu[cpu.size() / 2];
+    state.counters["frame_cpu_max_ms"] = cpu.back();
     state.counters["decodes_finished"] = double(decoded);
 }
 BENCHMARK(BM_FramesWhilePicturesDecode)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
