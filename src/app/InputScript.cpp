@@ -49,6 +49,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
         };
         if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || s["t"].get<double>() < 0)
             return fail("needs a time \"t\" in seconds");
+        if (s["t"].get<double>() > kLatestStep) return fail("\"t\" is later than a day into the run");
         ScriptStep step;
         step.t = s["t"].get<double>();
         step.finger = s.value("finger", 0);
@@ -56,6 +57,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
         double hold = 0.05;
         if (s.contains("hold")) {
             if (!s["hold"].is_number() || s["hold"].get<double>() < 0) return fail("hold must be seconds");
+            if (s["hold"].get<double>() > kLatestStep) return fail("hold is longer than a day");
             hold = s["hold"].get<double>();
         }
         if (s.contains("key")) {

@@ -34,7 +34,8 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
     EXPECT_EQ(o->screenshots[0].path, "/tmp/a.png");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seconds"}, {"--seconds", "x"},
                                          {"--size", "12x"}, {"--size", "10x10"}, {"--screenshot", "nope"},
-                                         {"--frame-time", "0"}, {"--channel", "Steam"}}) {
+                                         {"--frame-time", "0"}, {"--frame-time", "1e-300"}, {"--frame-time", "0.5"},
+                                         {"--channel", "Steam"}}) {
         error.clear();
         EXPECT_FALSE(Parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
@@ -66,7 +67,9 @@ TEST(CommandLineTest, TouchScriptsParseFeedAndRefuseBrokenSteps) {
     input.BeginFrame();
     EXPECT_TRUE(script->Finished());
     for (const char* bad : {R"({})", R"([{"tap": [1,2]}])", R"([{"t": 1}])", R"([{"t": 1, "tap": [1]}])",
-                            R"([{"t": 1, "key": "Nope"}])", R"([{"t": -1, "tap": [1, 2]}])"}) {
+                            R"([{"t": 1, "key": "Nope"}])", R"([{"t": -1, "tap": [1, 2]}])",
+                            // a run lasts until its last step: these would never end
+                            R"([{"t": 1e308, "tap": [1, 2]}])", R"([{"t": 1, "key": "Escape", "hold": 1e308}])"}) {
         error.clear();
         EXPECT_FALSE(InputScript::Parse(nlohmann::json::parse(bad), error)) << bad;
         EXPECT_FALSE(error.empty());
@@ -112,6 +115,75 @@ TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     EXPECT_LE(lastTime, 2.0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
     EXPECT_EQ(RunBinary("--bogus"), 2);
+    EXPECT_EQ(RunBinary("--headless --frame-time 1e-300"), 2);  // 0 as a float: a run without end
+}
+
+std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file, const std::string& type) {
+    std::vector<nlohmann::json> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["type"] == type) found.push_back(j);
+    }
+    return found;
+}
+
+TEST(CommandLineTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    const std::string good = (dir.path() / "good.png").string();
+    const std::string events = (dir.path() / "ev.jsonl").string();
+    const std::string common = "--headless --seconds 0.5 --data-dir " + (dir.path() / "data").string() +
+                               " --events " + events + " --screenshot 0.2:" + good;
+    ASSERT_EQ(RunBinary(common), 0);
+    EXPECT_TRUE(std::filesystem::exists(good));
+    struct Case {
+        const char* name;
+        std::string shot;
+    };
+    const Case cases[] = {
+        {"disk full", "0.2:/dev/full"},
+        {"a file that takes no data", "0.2:/proc/version"},
+        {"no such folder", "0.2:" + (dir.path() / "missing" / "x.png").string()},
+        {"after the run's end", "9:" + (dir.path() / "late.png").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(events);
+        EXPECT_EQ(RunBinary(common + " --screenshot " + c.shot), 1);
+        const auto shots = ReadEvents(events, "screenshot");
+        ASSERT_EQ(shots.size(), 2u);
+        const std::string path = c.shot.substr(c.shot.find(':') + 1);
+        bool reported = false;
+        for (const auto& shot : shots)
+            if (shot["path"] == path) reported = shot["written"] == false;
+            else EXPECT_EQ(shot["written"], true);
+        EXPECT_TRUE(reported);
+        bool logged = false;
+        for (const auto& line : ReadEvents(events, "log"))
+            logged = logged || (line["level"] == "error" && line["text"].get<std::string>().find(path) != std::string::npos);
+        EXPECT_TRUE(logged);
+    }
+}
+
+// The leave dialog sets the time scale to 0. Scripted input, screenshots and the events' times
+// follow the run's own clock, so a paused game can still be driven and pictured.
+TEST(CommandLineTest, ScriptAndScreenshotsRunOnWhileTheGameIsPaused) {
+    test::TempDir dir;
+    Options o;
+    o.inputFile = dir.Write("script.json", std::string(R"([{ "t": 1.0, "down": [40, 30] }])")).string();
+    o.screenshots = {{1.0, (dir.path() / "paused.png").string()}};
+    test::TestGame game({}, o);
+    ASSERT_TRUE(game.host->Boot());
+    game.world().GetTime().timeScale = 0;
+    game.Run(1.5);
+    EXPECT_DOUBLE_EQ(game.world().GetTime().time, 0.0);
+    EXPECT_NEAR(game.host->RunTime(), 1.5, 1e-3);
+    EXPECT_EQ(game.host->input().touchCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "paused.png"));
+    auto shots = game.events().Of("screenshot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_NEAR(shots[0]["t"].get<double>(), 1.0, 0.02);
+    EXPECT_EQ(game.host->failedScreenshots(), 0);
 }
 
 TEST(CommandLineTest, DamagedSaveFileIsSetAsideAndTheGameStarts) {
