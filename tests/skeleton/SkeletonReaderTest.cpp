@@ -136,6 +136,11 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
         {"negative duration",
          R"({ "animations": [ { "name": "n", "duration": -2, "events": [ { "time": 0.5, "name": "e" } ] } ] })",
          "\"duration\" below 0", [](const SkeletonData& d) { EXPECT_EQ(d.animations.at(0).duration, 0.5f); }},
+        {"misspelt key", R"({ "bones": [ { "name": "a", "rotaton": 5 } ] })", "bones[0] \"a\": field \"rotaton\": unknown key",
+         [](const SkeletonData& d) { EXPECT_EQ(d.bones.at(0).rotation, 0); }},
+        {"unknown key in a key",
+         R"({ "animations": [ { "name": "n", "bones": { "root": { "rotate": [ { "time": 0, "valu": 5 } ] } } } ] })",
+         "rotate[0]: field \"valu\": unknown key", [](const SkeletonData&) {}},
         {"event int of the wrong type",
          R"({ "animations": [ { "name": "n", "events": [ { "time": 0, "name": "e", "int": "3" } ] } ] })",
          "\"int\" should be a whole number", [](const SkeletonData& d) { EXPECT_EQ(d.animations[0].events.at(0).intValue, 0); }},
@@ -147,7 +152,7 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
         ASSERT_TRUE(data);
         if (c.warning) {
             EXPECT_TRUE(logs.Contains(c.warning)) << (logs.lines.empty() ? "(no log lines)" : logs.lines[0].second);
-            EXPECT_TRUE(logs.Contains("Skeleton case: "));
+            EXPECT_TRUE(logs.Contains("case.json: "));
         } else {
             EXPECT_TRUE(logs.lines.empty()) << logs.lines[0].second;
         }
