@@ -69,39 +69,51 @@ const json* Member(const json& node, const char* key) {
 
 bool JsonReport::Bool(const json& node, const char* key, bool& out, std::string_view object) {
     const json* v = Member(node, key);
-    if (!v) return false;
-    if (!v->is_boolean()) return WrongType(object, key, "true or false", *v), false;
-    out = v->get<bool>();
-    return true;
+    return v && BoolValue(*v, out, object, key);
 }
 
 bool JsonReport::Int(const json& node, const char* key, int& out, std::string_view object) {
     const json* v = Member(node, key);
-    if (!v) return false;
-    if (!v->is_number()) return WrongType(object, key, "a whole number", *v), false;
-    const double d = v->get<double>();
-    if (!std::isfinite(d) || d != std::floor(d)) return WrongType(object, key, "a whole number", *v), false;
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-        return OutOfRange(object, key, "too large for a whole number"), false;
-    out = static_cast<int>(d);
-    return true;
+    return v && IntValue(*v, out, object, key);
 }
 
 bool JsonReport::Number(const json& node, const char* key, double& out, std::string_view object) {
     const json* v = Member(node, key);
-    if (!v) return false;
-    if (!v->is_number()) return WrongType(object, key, "a number", *v), false;
-    const double d = v->get<double>();
-    if (!std::isfinite(d)) return OutOfRange(object, key, "not finite"), false;
-    out = d;
-    return true;
+    return v && NumberValue(*v, out, object, key);
 }
 
 bool JsonReport::Text(const json& node, const char* key, std::string& out, std::string_view object) {
     const json* v = Member(node, key);
-    if (!v) return false;
-    if (!v->is_string()) return WrongType(object, key, "a text", *v), false;
-    out = v->get<std::string>();
+    return v && TextValue(*v, out, object, key);
+}
+
+bool JsonReport::BoolValue(const json& v, bool& out, std::string_view object, std::string_view field) {
+    if (!v.is_boolean()) return WrongType(object, field, "true or false", v), false;
+    out = v.get<bool>();
+    return true;
+}
+
+bool JsonReport::IntValue(const json& v, int& out, std::string_view object, std::string_view field) {
+    if (!v.is_number()) return WrongType(object, field, "a whole number", v), false;
+    const double d = v.get<double>();
+    if (std::isfinite(d) && d != std::floor(d)) return WrongType(object, field, "a whole number", v), false;
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        return OutOfRange(object, field, "too large for a whole number"), false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool JsonReport::NumberValue(const json& v, double& out, std::string_view object, std::string_view field) {
+    if (!v.is_number()) return WrongType(object, field, "a number", v), false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return OutOfRange(object, field, "not a finite number"), false;
+    out = d;
+    return true;
+}
+
+bool JsonReport::TextValue(const json& v, std::string& out, std::string_view object, std::string_view field) {
+    if (!v.is_string()) return WrongType(object, field, "a text", v), false;
+    out = v.get<std::string>();
     return true;
 }
 

@@ -65,6 +65,12 @@ public:
     bool Number(const nlohmann::json& node, const char* key, double& out, std::string_view object);
     bool Text(const nlohmann::json& node, const char* key, std::string& out, std::string_view object);
 
+    // The same checks of a value already found (a list element, say); `field` names it in lines.
+    bool BoolValue(const nlohmann::json& value, bool& out, std::string_view object, std::string_view field);
+    bool IntValue(const nlohmann::json& value, int& out, std::string_view object, std::string_view field);
+    bool NumberValue(const nlohmann::json& value, double& out, std::string_view object, std::string_view field);
+    bool TextValue(const nlohmann::json& value, std::string& out, std::string_view object, std::string_view field);
+
     // "a text", "an object", "a whole number", ... for log lines.
     static const char* TypeName(const nlohmann::json& value);
     // Outside text made safe for one log line: quoted, control bytes escaped, long text cut.

@@ -40,19 +40,12 @@ public:
     }
 
     void Field(const char* name, bool& v) override {
-        if (const json* j = Get(name)) {
-            if (j->is_boolean()) v = j->get<bool>();
-            else Wrong(name, "true or false", *j);
-        }
+        if (const json* j = Get(name)) report_.BoolValue(*j, v, object_, Path(name));
     }
     void Field(const char* name, int& v, FieldHint hint) override {
         const json* j = Get(name);
-        if (!j) return;
-        const double d = j->is_number() ? j->get<double>() : 0.5;
-        if (!j->is_number() || !std::isfinite(d) || d != std::floor(d)) return Wrong(name, "a whole number", *j);
-        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-            return report_.OutOfRange(object_, Path(name), "too large for a whole number");
-        int value = static_cast<int>(d);
+        int value = 0;
+        if (!j || !report_.IntValue(*j, value, object_, Path(name))) return;
         if (hint.min < hint.max && (value < hint.min || value > hint.max)) {
             value = std::clamp(value, int(std::ceil(hint.min)), int(std::floor(hint.max)));
             report_.OutOfRange(object_, Path(name), Limits(hint), "clamped to " + std::to_string(value));
@@ -61,10 +54,9 @@ public:
     }
     void Field(const char* name, float& v, FieldHint hint) override {
         const json* j = Get(name);
-        if (!j) return;
-        if (!j->is_number()) return Wrong(name, "a number", *j);
-        const double d = j->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        double d = 0;
+        if (!j || !report_.NumberValue(*j, d, object_, Path(name))) return;
+        if (std::fabs(d) > std::numeric_limits<float>::max())
             return report_.OutOfRange(object_, Path(name), "not a finite number");
         float value = static_cast<float>(d);
         if (hint.min < hint.max && (value < hint.min || value > hint.max)) {
@@ -74,10 +66,8 @@ public:
         v = value;
     }
     void Field(const char* name, std::string& v) override {
-        if (const json* j = Get(name)) {
-            if (j->is_string()) v = j->get<std::string>();
-            else if (!j->is_null()) Wrong(name, "a text", *j);
-        }
+        // Null is no value at all, as a missing key.
+        if (const json* j = Get(name); j && !j->is_null()) report_.TextValue(*j, v, object_, Path(name));
     }
     void Field(const char* name, Vec2& v) override { ReadVector(name, &v.x, 2); }
     void Field(const char* name, Vec3& v) override { ReadVector(name, &v.x, 3); }

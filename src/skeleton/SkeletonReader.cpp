@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -61,32 +62,16 @@ private:
     }
 
     void Number(const json& node, const char* key, float& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            Warn(where, std::string("\"") + key + "\" should be a number, kept " + Text(out));
-            return;
-        }
-        out = it->get<float>();
+        double d = 0;
+        if (!report_.Number(node, key, d, where)) return;
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return report_.OutOfRange(where, key, "not a finite number");
+        out = static_cast<float>(d);
     }
     void Integer(const json& node, const char* key, int& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_number() || it->get<double>() != std::floor(it->get<double>()) ||
-            std::fabs(it->get<double>()) > 1e9) {
-            Warn(where, std::string("\"") + key + "\" should be a whole number, kept " + std::to_string(out));
-            return;
-        }
-        out = static_cast<int>(std::llround(it->get<double>()));
+        report_.Int(node, key, out, where);
     }
     void String(const json& node, const char* key, std::string& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_string()) {
-            Warn(where, std::string("\"") + key + "\" should be a text, ignored");
-            return;
-        }
-        out = it->get<std::string>();
+        report_.Text(node, key, out, where);
     }
     // [x, y], or one number for both when `scalarBoth`.
     bool Vector(const json& j, Vec2& out, bool scalarBoth) {

@@ -94,7 +94,7 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
          [](const SkeletonData& d) { EXPECT_EQ(d.bones.size(), 1u); }},
         {"position not a vector", R"({ "bones": [ { "name": "a", "position": "up" } ] })", "\"position\" should be [x, y]",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones[0].position, Vec2(0, 0)); }},
-        {"rotation not a number", R"({ "bones": [ { "name": "a", "rotation": "45" } ] })", "\"rotation\" should be a number",
+        {"rotation not a number", R"({ "bones": [ { "name": "a", "rotation": "45" } ] })", "field \"rotation\": expected a number, got a text",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones[0].rotation, 0); }},
         {"bones not a list", R"({ "bones": { "name": "a" } })", "\"bones\" should be a list",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones.at(0).name, "root"); }},
@@ -143,7 +143,7 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
          "rotate[0]: field \"valu\": unknown key", [](const SkeletonData&) {}},
         {"event int of the wrong type",
          R"({ "animations": [ { "name": "n", "events": [ { "time": 0, "name": "e", "int": "3" } ] } ] })",
-         "\"int\" should be a whole number", [](const SkeletonData& d) { EXPECT_EQ(d.animations[0].events.at(0).intValue, 0); }},
+         "field \"int\": expected a whole number, got a text", [](const SkeletonData& d) { EXPECT_EQ(d.animations[0].events.at(0).intValue, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
