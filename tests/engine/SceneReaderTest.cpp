@@ -9,6 +9,7 @@
 #include "TestGame.h"
 #include "engine/GameObject.h"
 #include "engine/JsonReport.h"
+#include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 
@@ -282,6 +283,28 @@ TEST(SceneReaderTest, ObjectKeysOfTheWrongTypeWarnAndLoad) {
         EXPECT_TRUE(world.LoadSceneNow("odd"));
         EXPECT_TRUE(logs.Contains("scenes/odd.json: ")) << doc.dump();
     }
+}
+
+// The same through the game: the logo screen moves on to a title whose objects have keys of the
+// wrong type; the title still loads and the log names the file and the keys.
+TEST(SceneReaderTest, ASceneWithWronglyTypedKeysLoadsMidGame) {
+    test::TestContent content;
+    json title = json::parse(*ReadFile(content.path() / "scenes" / "title.json"));
+    title["objects"][1]["name"] = 7;
+    title["objects"][2]["active"] = "yes";
+    title["objects"][0]["components"][0]["component"] = json::array({"Camera"});
+    content.Write("scenes/title.json", title);
+    Options o;
+    o.scene = "logo";
+    o.offline = true;
+    test::TestGame game(content.path(), o);
+    test::LogCapture logs;
+    ASSERT_TRUE(game.host->Boot());
+    game.Run(9);
+    EXPECT_EQ(game.world().activeScene().name, "title");
+    EXPECT_TRUE(logs.Contains("scenes/title.json: an object: field \"name\": expected a text, got a whole number"));
+    EXPECT_TRUE(logs.Contains("scenes/title.json: object \"Sun\": field \"active\": expected true or false"));
+    EXPECT_TRUE(logs.Contains("field \"component\": expected a component kind, got a list; skipped"));
 }
 
 TEST(SceneReaderTest, OutsideTextInLogLinesIsQuotedAndCut) {
