@@ -24,5 +24,5 @@ cmake --build build-asan -j"$jobs" --target skyhop skyhop_tests
 (cd build-asan && SKYHOP_SOAK_SECONDS="${SKYHOP_ASAN_SOAK_SECONDS:-20}" \
   ctest --output-on-failure -j"$jobs" --timeout 900)
 
-# A short fuzzing run of the promotion feed reader, which reads what a server sends.
+# A short fuzzing run of every reader of outside or authored data (about 75 s in all).
 bash scripts/fuzz.sh

@@ -16,6 +16,7 @@
 #include "engine/Display.h"
 #include "engine/EventLog.h"
 #include "engine/Input.h"
+#include "engine/JsonReport.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/Physics2D.h"
@@ -86,7 +87,19 @@ std::string GameHost::StartScene() const {
     auto text = ReadFile(content_ / "build.json");
     if (!text) return "splash";
     auto doc = nlohmann::json::parse(*text, nullptr, false);
-    return doc.is_object() ? doc.value("startScene", std::string("splash")) : std::string("splash");
+    JsonReport report("build.json");
+    std::string scene = "splash";
+    if (!doc.is_object()) {
+        report.Problem("", "", "not a JSON object", "starting with " + scene);
+        return scene;
+    }
+    report.CheckKeys(doc, {"startScene", "scenes"}, "");
+    std::string named;
+    if (report.Text(doc, "startScene", named, "")) {
+        if (named.empty()) report.Problem("", "startScene", "empty", "starting with " + scene);
+        else scene = named;
+    }
+    return scene;
 }
 
 bool GameHost::Boot() {
