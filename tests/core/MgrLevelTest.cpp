@@ -145,7 +145,11 @@ TEST_F(LevelTest, UnknownSceneUncoversAndAcceptsTheNextRequest) {
     game->Run(2);
     EXPECT_EQ(game->world().activeScene().name, "a");
     EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);
-    EXPECT_TRUE(level().LoadLevel("b", 0, LoadMode::StreamFadeAsync) || level().busy());
+    game->Run(0.5);  // past the pause after a load
+    EXPECT_FALSE(level().busy());
+    EXPECT_TRUE(level().LoadLevel("b", 0, LoadMode::StreamFadeAsync));
+    game->Run(2);
+    EXPECT_EQ(game->world().activeScene().name, "b");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "promo/NumLockView.h"
 #include "promo/PrivacyButton.h"
 #include "promo/PrivacyPolicy.h"
+#include "ui/UILabel.h"
 
 namespace sky::test {
 namespace {
@@ -80,6 +81,35 @@ TEST(PrivacyPolicy, ClosesByButtonOrBackdropAndOpensTheWebPolicyBehindTheGateOnA
         g.Tap("Answer" + std::to_string(gates[0]->answerIndex() + 1));
         g.Run(1.0);
         EXPECT_EQ(g.Urls().size(), 1u);
+    }
+}
+
+// The policy is true on every channel: it says which links ask the grown-ups first and which
+// open at once, and what the game fetches from the maker's server.
+TEST(PrivacyPolicy, SaysWhichLinksAskFirstAndWhatIsDownloaded) {
+    struct Case {
+        const char* lang;
+        const char* page;
+        std::vector<std::string> phrases;
+    };
+    const Case cases[] = {
+        {"en", "privacy_english",
+         {"On Apple devices every link", "grown-ups' question", "Google Play, Amazon and HuaWei",
+          "open the store or the web page directly", "downloads a short list", "from our own server",
+          "sends nothing personal"}},
+        {"zh-Hans", "privacy_chinese",
+         {"在苹果设备上，所有通往应用商店或网页的链接", "家长问题", "Google Play、亚马逊和华为", "直接打开",
+          "从我们自己的服务器下载", "不发送任何个人信息"}},
+    };
+    for (const Case& c : cases) {
+        OutreachGame g(c.lang);
+        GameObject* page = g.Open(c.page);
+        ASSERT_TRUE(page);
+        auto* body = page->Find("Body") ? page->Find("Body")->GetComponent<UILabel>() : nullptr;
+        ASSERT_TRUE(body) << c.page;
+        for (const std::string& phrase : c.phrases)
+            EXPECT_NE(body->text().find(phrase), std::string::npos) << c.page << ": " << phrase;
+        EXPECT_EQ(body->text().find("Every link to an app store"), std::string::npos);
     }
 }
 
