@@ -21,11 +21,11 @@ void WindowAnchor::Fields(FieldVisitor& v) {
 
 void WindowAnchor::Place() {
     auto window = WindowOf(*gameObject());
-    if (!window || *window == placedFor_) return;
-    placedFor_ = *window;
+    if (!window) return;
     Vec3 p = gameObject()->localPosition();
-    gameObject()->SetLocalPosition({std::clamp(anchor.x, -1.0f, 1.0f) * window->x * 0.5f + offset.x,
-                                    std::clamp(anchor.y, -1.0f, 1.0f) * window->y * 0.5f + offset.y, p.z});
+    Vec3 target{std::clamp(anchor.x, -1.0f, 1.0f) * window->x * 0.5f + offset.x,
+                std::clamp(anchor.y, -1.0f, 1.0f) * window->y * 0.5f + offset.y, p.z};
+    if (p != target) gameObject()->SetLocalPosition(target);
 }
 
 SKY_REGISTER_COMPONENT(WindowAnchor);

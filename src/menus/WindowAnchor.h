@@ -1,6 +1,7 @@
 // Keeps a UI object at an edge or corner of the UI window, whose height follows the screen's
 // shape: `anchor` picks the point (-1 left or bottom, 0 centre, 1 right or top) and `offset`
-// moves away from it in virtual pixels. The object must sit directly under its UI root.
+// moves away from it in virtual pixels. The object sits under its UI root, directly or under
+// a page that stays at the root's centre.
 #pragma once
 
 #include <optional>
@@ -27,7 +28,6 @@ public:
 
 private:
     void Place();
-    Vec2 placedFor_{-1, -1};  // the window size last placed for
 };
 
 }  // namespace sky
