@@ -26,7 +26,10 @@ protected:
 
     void SetUp() override {
         Random::Seed(7);
-        game = std::make_unique<TestGame>();
+        Options o;
+        o.width = screenWidth;
+        o.height = screenHeight;
+        game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         ASSERT_TRUE(game->BootEmpty());
         camera = world().CreateObject("Main Camera");
         camera->SetTag("MainCamera");
@@ -73,6 +76,7 @@ protected:
         return n;
     }
 
+    int screenWidth = 1280, screenHeight = 720;  // set in a constructor to change the screen
     LogCapture log;
     std::unique_ptr<TestGame> game;
     GameObject* camera = nullptr;
