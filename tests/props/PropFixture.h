@@ -68,11 +68,14 @@ protected:
         return o;
     }
 
-    // Sounds started so far whose name begins with `prefix`.
-    int Sounds(const std::string& prefix) {
+    // Sounds started so far named `base` or `base` followed by a number (its variants).
+    int Sounds(const std::string& base) {
         int n = 0;
-        for (auto& e : game->events().Of("sound"))
-            if (e.value("name", "").rfind(prefix, 0) == 0) ++n;
+        for (auto& e : game->events().Of("sound")) {
+            std::string name = e.value("name", "");
+            if (name.rfind(base, 0) != 0) continue;
+            if (name.find_first_not_of("0123456789", base.size()) == std::string::npos) ++n;
+        }
         return n;
     }
 
