@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -66,6 +68,14 @@ protected:
         GameObject* o = SceneLoader::Instantiate(world(), *doc, map);
         o->SetPosition(at);
         return o;
+    }
+
+    // With SKYHOP_SHOT_DIR set, the next frame as <name>.png there, for looking at the art.
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("SKYHOP_SHOT_DIR");
+        if (!dir) return;
+        game->host->Screenshot((std::filesystem::path(dir) / (name + ".png")).string());
+        Step(1);
     }
 
     // Sounds started so far named `base` or `base` followed by a number (its variants).

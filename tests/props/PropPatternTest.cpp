@@ -51,7 +51,7 @@ const Row kRows[] = {
     {"ForeignSatellite", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"ForeignSatelliteDino", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"TelescopeSatellite", {0, 0}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
-    {"FlyingSaucer", {-7, 2}, "ufo_in", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 8.7f},
+    {"FlyingSaucer", {-7, 5}, "ufo_in", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 8.7f},
     {"SpaceShuttle", {0, 2.3f}, "rocket", Sleep::Never, Trigger::PlaneEntry, Rearm::OnReappear, 11},
     {"SpaceRock", {0, 0}, "hit_starone", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 5.4f},
     {"Meteorites", {0, 0}, "meteor_fly", Sleep::Never, Trigger::ComingIntoView, Rearm::OnReappear, 5.2f},
