@@ -121,6 +121,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
 
     if (row.trigger == Trigger::ComingIntoView) {
         Run(row.seconds);
+        Shot(std::string("close_") + row.prefab);
         int shown = Reactions();
         EXPECT_GE(shown, 1) << "coming into view";
         Run(6 - row.seconds);
@@ -139,6 +140,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
     if (row.trigger == Trigger::Nothing) {
         Enter(plane);
         Run(0.5);
+        Shot(std::string("close_") + row.prefab);
         EXPECT_NE(prop->state(), State::Asleep);
         LeaveAndComeBack();
         EXPECT_NE(prop->state(), State::Asleep);
@@ -155,6 +157,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
 
     Enter(plane);
     Run(0.6);
+    Shot(std::string("close_") + row.prefab);
     if (!Silent()) EXPECT_EQ(Reactions(), 1);
     if (row.rearm != Rearm::EveryEntry && row.rearm != Rearm::Never)
         EXPECT_EQ(prop->state(), State::Reacted);
