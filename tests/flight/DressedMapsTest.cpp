@@ -44,6 +44,7 @@ struct Booted {
         MyData::planeName.clear();
         MyData::mapName.clear();
         o.scene = scene;
+        o.offline = true;  // the title's promotion feed is not what these runs look at
         if (o.plane.empty()) o.plane = "playerplane_b";
         game = std::make_unique<test::TestGame>(std::filesystem::path{}, o);
         booted = game->host->Boot();
