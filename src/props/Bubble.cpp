@@ -29,7 +29,10 @@ void Bubble::Awake() {
     if (_popAnimator) _popAnimator->SetEnabled(false);
     if (_collider) _collider->SetEnabled(false);
     Ref<Bubble> self(this);
-    UIEventListener::Get(gameObject())->onClick.Add([self](GameObject*) { if (self) self->OnBubbleClick(); }, this);
+    // A tap on the caught plane is a tap on its bubble too.
+    UIEventListener* listener = UIEventListener::Get(gameObject());
+    listener->childEvents = true;
+    listener->onClick.Add([self](GameObject*) { if (self) self->OnBubbleClick(); }, this);
     VisibleEvent* relay = VisibleEvent::Get(gameObject());
     relay->Event_BecameVisible.Add([self] { if (self) self->_visible = true; }, this);
     relay->Event_BecameInvisible.Add([self] { if (self) self->_visible = false; }, this);
