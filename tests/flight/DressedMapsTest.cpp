@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "flight/CollectionFollow.h"
 #include "flight/FollowPlaneManage.h"
@@ -103,6 +104,34 @@ TEST(DressedMaps, EverySlotIsFilledByExactlyOneItemShowingTheSamePicture) {
     for (const auto& [key, picture] : slots) EXPECT_TRUE(items.count(key)) << key << " (" << picture << ") is in no map";
 }
 
+// Every kind of scenery prop stands in some map, and every map runs the endless strips, the
+// culling markers, the sky bands and the map systems it is dressed with.
+TEST(DressedMaps, EveryPropKindIsPlacedAndEveryMapWrapsCullsAndTintsItsSky) {
+    const std::set<std::string> propKinds{
+        "Airship", "Ballon", "CloudMove", "CloudSmartMove", "Fireworks", "FlyingSaucer", "ForeignSatellite",
+        "Goddess", "Gorilla", "JumpFish", "Kite", "LeaningTower", "LinoMan", "Meteorites", "MonsterCloud",
+        "Motianlun", "MyCloud", "PassengerPlane", "Penguin", "Radar", "SpaceRock", "SpaceShuttle", "Star",
+        "TelescopeSatellite", "WildGooses", "Windmill", "Accelerator", "RainBow", "LightningCloud", "SnowCloud",
+        "Bubble", "BubbleCannon", "BubbleBird", "Water", "FloatingObject", "Rope", "MyRope", "DragRopeWithMouse"};
+    std::set<std::string> placed;
+    std::map<std::string, int> mapsWith;
+    for (const auto& map : kMaps) {
+        SCOPED_TRACE(map);
+        Booted m(map);
+        ASSERT_TRUE(m.booted);
+        std::set<std::string> here;
+        for (auto* c : m.world().FindObjectsOfType<Component>(true)) here.insert(c->TypeName());
+        for (const char* system : {"LoopScene", "VisibleRange", "SkyMask"}) EXPECT_TRUE(here.count(system)) << system;
+        for (const auto& kind : here) ++mapsWith[kind];
+        placed.insert(here.begin(), here.end());
+        EXPECT_TRUE(m.Warnings().empty()) << m.Warnings().front();
+    }
+    for (const auto& kind : propKinds) EXPECT_TRUE(placed.count(kind)) << kind << " is in no map";
+    EXPECT_GE(mapsWith["Water"], 2);
+    EXPECT_GE(mapsWith["BubbleCannon"], 1);
+    EXPECT_GE(mapsWith["BubbleBird"], 1);
+}
+
 // Every map: the back key opens one leave question that stops the flight, "stay" goes on flying
 // without steering the plane, "leave" goes to the title; the home button leads there too.
 TEST(DressedMaps, EveryMapHasAWayOutAndTheHint) {
@@ -151,14 +180,38 @@ TEST(DressedMaps, EveryMapHasAWayOutAndTheHint) {
     }
 }
 
+// The sound each prop kind makes when the plane sets it off (numbered variants included), so the
+// events log tells which props reacted.
+const std::map<std::string, std::string> kReactionSounds{
+    {"acceleration_band", "Accelerator"}, {"quorvane_airship", "Airship"}, {"ballon_break", "Ballon"},
+    {"bubble_in", "Bubble"}, {"cannon_bubble", "BubbleCannon"}, {"fireworks_bomb", "Fireworks"},
+    {"ufo_in", "FlyingSaucer"}, {"aliendino_appear", "ForeignSatellite"}, {"dino_hi", "ForeignSatellite"},
+    {"chimpanzee_hi", "Gorilla"}, {"fish_jump", "JumpFish"}, {"hit_pisa", "LeaningTower"},
+    {"cloud_thunder", "LightningCloud"}, {"sphinxes_open", "LinoMan"}, {"meteor_fly", "Meteorites"},
+    {"monster_thunder", "MonsterCloud"}, {"ferris_in", "Motianlun"}, {"penguin_jump", "Penguin"},
+    {"radar_position", "Radar"}, {"rainbow_dis", "RainBow"}, {"snow_wind", "SnowCloud"},
+    {"hit_starone", "SpaceRock"}, {"rocket", "SpaceShuttle"}, {"coin", "Star"},
+    {"hit_satellite", "TelescopeSatellite"}, {"windwill_fast", "Windmill"}, {"water_splash", "Water"},
+};
+
+std::string ReactionOf(const std::string& sound) {
+    for (const auto& [name, kind] : kReactionSounds) {
+        if (sound.rfind(name, 0) != 0) continue;
+        std::string rest = sound.substr(name.size());
+        if (rest.empty() || rest.find_first_not_of("0123456789") == std::string::npos) return kind;
+    }
+    return "";
+}
+
 class MapFlight : public ::testing::TestWithParam<std::string> {};
 
-// The map's touch script flies it for two minutes: an item is picked up and kept, and the run
-// logs no warning.
-TEST_P(MapFlight, TwoMinutesOfFlightPickUpAnItemAndLogNoWarning) {
+// The map's touch script flies it for two minutes: at least eight kinds of props react, an item is
+// picked up and kept, and the run logs no warning.
+TEST_P(MapFlight, TwoMinutesOfFlightSetOffPropsPickUpAnItemAndLogNoWarning) {
     const std::string map = GetParam();
     Options o;
     o.inputFile = std::string(SKYHOP_TEST_DATA) + "/maps/" + map + "_flight.json";
+    Random::Seed(7);  // the props' random choices (bubble times, variants) repeat from run to run
     Booted m(map, o);
     ASSERT_TRUE(m.booted);
     std::ostringstream path;
@@ -174,6 +227,15 @@ TEST_P(MapFlight, TwoMinutesOfFlightPickUpAnItemAndLogNoWarning) {
     for (int n = 1; n <= 3; ++n)
         stored += PlayerPrefs::Get().GetInt("Collection_" + map + "_" + std::to_string(n), 0) == 1;
     EXPECT_GE(stored, 1) << "no item picked up; the plane flew " << path.str();
+    std::set<std::string> reacted;
+    for (auto& e : m.game->events().Of("sound")) {
+        if (e.value("t", 0.0) < 5) continue;  // before take-off nothing has met the plane
+        std::string kind = ReactionOf(e.value("name", ""));
+        if (!kind.empty()) reacted.insert(kind);
+    }
+    std::string heard;
+    for (auto& k : reacted) heard += k + " ";
+    EXPECT_GE(reacted.size(), 8u) << "props that reacted: " << heard << "; the plane flew " << path.str();
     auto warnings = m.Warnings();
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
