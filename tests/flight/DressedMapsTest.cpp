@@ -216,7 +216,7 @@ TEST_P(MapFlight, TwoMinutesOfFlightSetOffPropsPickUpAnItemAndLogNoWarning) {
     ASSERT_TRUE(m.booted);
     std::ostringstream path;
     for (int second = 0; second < 121; ++second) {
-        m.Run(1);
+        for (int tenth = 0; tenth < 10; ++tenth) m.Run(0.1);
         if (auto* plane = m.world().FindObjectOfType<PlayerPlane>()) {
             Vec3 p = plane->gameObject()->position();
             path << second << ":(" << int(p.x) << "," << int(p.y) << ") ";
