@@ -1,7 +1,7 @@
 // One frame of a map with the plane in fast flight (finger held ahead of it), through the real
 // host: BM_FlightFrameLogic runs logic and physics only, BM_FlightFrameDrawn also draws every
-// frame on the offscreen device (both map "e_01"); BM_MapFrameDrawn/N draws map "e_0N", so the six
-// dressed maps can be compared. `budget` is the frame time as a fraction of a 60 Hz frame.
+// frame on the offscreen device (both map "e_01"); BM_MapFrameLogic/N and BM_MapFrameDrawn/N do the
+// same for map "e_0N", so the six dressed maps can be compared. `budget` is the frame time as a fraction of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,10 +81,12 @@ void RunFrames(benchmark::State& state, bool draw, const std::string& scene = "e
 void BM_FlightFrameLogic(benchmark::State& state) { RunFrames(state, false); }
 void BM_FlightFrameDrawn(benchmark::State& state) { RunFrames(state, true); }
 
+void BM_MapFrameLogic(benchmark::State& state) { RunFrames(state, false, "e_0" + std::to_string(state.range(0))); }
 void BM_MapFrameDrawn(benchmark::State& state) { RunFrames(state, true, "e_0" + std::to_string(state.range(0))); }
 
 BENCHMARK(BM_FlightFrameLogic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFrameDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameLogic)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFrameDrawn)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
