@@ -13,6 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

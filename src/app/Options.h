@@ -27,11 +27,15 @@ struct Options {
     bool offline = false;
     bool console = false;
     std::string packBundles;  // write every scene and template as a bundle into this folder, then exit
+    bool fullscreen = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// The short usage shown after a bad option, and the full --help text (one line per option).
 const char* Usage();
+const char* Help();
 
 }  // namespace sky

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/ResourceStore.h"
 #include "engine/SoundSynth.h"
 
 namespace sky {
@@ -22,7 +23,7 @@ bool SafeName(std::string_view name) {
 
 }  // namespace
 
-SoundBank::SoundBank() : SoundBank(std::filesystem::path(SKYHOP_CONTENT_DIR)) {}
+SoundBank::SoundBank() : SoundBank(ResourceStore::DefaultContentDir()) {}
 
 SoundBank::SoundBank(std::filesystem::path contentDir) : _folder(std::move(contentDir) / "resources" / "Audios") {}
 
