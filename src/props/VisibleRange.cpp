@@ -4,6 +4,7 @@
 #include "engine/Renderer.h"
 #include "engine/World.h"
 #include "props/AuthoringCheck.h"
+#include "props/PropReaction.h"
 
 namespace sky {
 
@@ -20,7 +21,8 @@ void VisibleRange::Awake() {
     if (!VisibleRoot) VisibleRoot.Reset(world().Find("Visible Root"));
     if (!VisibleRoot) VisibleRoot.Reset(world().CreateObject("Visible Root"));
     marker->SetParent(VisibleRoot.Get(), true);
-    if (!MarkerVisible()) _Target->SetActive(false);
+    // Asked of the cameras now: before the first frame is drawn no renderer reports visible yet.
+    if (!OnScreenNow(marker)) _Target->SetActive(false);
     _ready = true;
     Rename();
 }

@@ -75,8 +75,8 @@ void Water::Init() {
     if (Physics2D* physics = Physics2D::Of(world())) _gravity = std::abs(physics->gravity().y);
     _nodeCount = _EdgeCount + 1;
     const std::size_t n = std::size_t(std::max(0, _nodeCount));
-    if (!CheckAuthored(*this, _nodeCount >= 2 && _NodeXs.size() >= 2, "a water needs at least 2 surface nodes"))
-        return;
+    if (!CheckAuthored(*this, _nodeCount >= 2, "a water needs at least 2 surface nodes")) return;
+    if (!CheckAuthored(*this, !_NodeXs.empty(), "it has not been built (run build_water on its scene)")) return;
     bool sized = _NodeXs.size() == n && _NodeYs.size() == n && _Velocities.size() == n &&
                  _Accelerations.size() == n && _Tops.size() == n && _Bottoms.size() == n && _Vertices.size() == 2 * n;
     if (!CheckAuthored(*this, sized, "its node arrays do not match _EdgeCount + 1 (run build_water on the scene)"))
