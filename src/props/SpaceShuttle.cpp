@@ -69,14 +69,18 @@ Routine SpaceShuttle::Launch() {
     }
     if (AudioSource* s = _flightLoop.Get()) s->Stop();
     _launching = false;
+    // The pad left the view during the flight: back on it now, unless it is in view again (then
+    // at its next leaving).
+    if (_resetPending && !OnScreenNow(vr)) ResetShuttle();
+    _resetPending = false;
 }
 
 void SpaceShuttle::ResetShuttle() {
-    // A launch still under way when the pad leaves the view ends here, so the reset sticks.
-    StopAllRoutines();
+    // A launch under way runs to its end out of view and resets then; resetting in the middle
+    // would leave its tweens carrying the shuttle and boosters off again.
     if (_launching) {
-        if (AudioSource* s = _flightLoop.Get()) s->Stop();
-        _launching = false;
+        _resetPending = true;
+        return;
     }
     auto still = [](GameObject* o) {
         if (!o) return;

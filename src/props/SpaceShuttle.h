@@ -35,6 +35,7 @@ private:
     void SetLoopVolume(float volume);
     Ref<AudioSource> _flightLoop;
     bool _launching = false;
+    bool _resetPending = false;
 };
 
 }  // namespace sky

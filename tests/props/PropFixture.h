@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -68,11 +70,22 @@ protected:
         return o;
     }
 
-    // Sounds started so far whose name begins with `prefix`.
-    int Sounds(const std::string& prefix) {
+    // With SKYHOP_SHOT_DIR set, the next frame as <name>.png there, for looking at the art.
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("SKYHOP_SHOT_DIR");
+        if (!dir) return;
+        game->host->Screenshot((std::filesystem::path(dir) / (name + ".png")).string());
+        Step(1);
+    }
+
+    // Sounds started so far named `base` or `base` followed by a number (its variants).
+    int Sounds(const std::string& base) {
         int n = 0;
-        for (auto& e : game->events().Of("sound"))
-            if (e.value("name", "").rfind(prefix, 0) == 0) ++n;
+        for (auto& e : game->events().Of("sound")) {
+            std::string name = e.value("name", "");
+            if (name.rfind(base, 0) != 0) continue;
+            if (name.find_first_not_of("0123456789", base.size()) == std::string::npos) ++n;
+        }
         return n;
     }
 

@@ -27,18 +27,19 @@ enum class Rearm {
 struct Row {
     const char* prefab;
     Vec2 entry;          // where the plane's collider goes to enter, from the prop's object
-    const char* sound;   // prefix of the reaction's sound; empty for a silent one
+    const char* sound;   // the reaction's sound ("a|b": either); empty for a silent one
     Sleep sleep;
     Trigger trigger;
     Rearm rearm;
-    float seconds = 0;   // AfterWait, Gone; for ComingIntoView the length of one showing
+    float seconds = 0;   // AfterWait, Gone; OnReappear: how long its reaction runs first;
+                         // ComingIntoView: the length of one showing
 };
 
 std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.prefab; }
 
 const Row kRows[] = {
     {"Ballon", {0, 0.2f}, "ballon_break", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::Gone, 1},
-    {"Gorilla", {0, 2}, "chimpanzee", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"Gorilla", {0, 2}, "chimpanzee|chimpanzee_hi", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"Goddess", {0, 2.7f}, "", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"LinoMan", {0, 1.8f}, "sphinxes_open", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"LeaningTower", {0, 3}, "hit_pisa", Sleep::Never, Trigger::PlaneEntry, Rearm::Never},
@@ -50,8 +51,8 @@ const Row kRows[] = {
     {"ForeignSatellite", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"ForeignSatelliteDino", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"TelescopeSatellite", {0, 0}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
-    {"FlyingSaucer", {-7, 2}, "ufo_in", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 8.7f},
-    {"SpaceShuttle", {0, 2.3f}, "rocket", Sleep::Never, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"FlyingSaucer", {-7, 5}, "ufo_in", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 8.7f},
+    {"SpaceShuttle", {0, 2.3f}, "rocket", Sleep::Never, Trigger::PlaneEntry, Rearm::OnReappear, 11},
     {"SpaceRock", {0, 0}, "hit_starone", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 5.4f},
     {"Meteorites", {0, 0}, "meteor_fly", Sleep::Never, Trigger::ComingIntoView, Rearm::OnReappear, 5.2f},
     {"Star", {0, 0}, "coin", Sleep::Never, Trigger::PlaneEntry, Rearm::Gone, 1.1f},
@@ -88,8 +89,14 @@ protected:
         Step(3);
     }
     int Reactions() {
-        const Row& r = GetParam();
-        return *r.sound ? Sounds(r.sound) : 0;
+        int n = 0;
+        std::string names = GetParam().sound;
+        for (std::size_t at = 0; at < names.size();) {
+            std::size_t bar = std::min(names.find('|', at), names.size());
+            n += Sounds(names.substr(at, bar - at));
+            at = bar + 1;
+        }
+        return n;
     }
     bool Silent() { return !*GetParam().sound; }
 };
@@ -163,6 +170,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
 
     switch (row.rearm) {
     case Rearm::OnReappear:
+        Run(row.seconds);
         LeaveAndComeBack();
         EXPECT_EQ(prop->state(), State::Armed);
         Enter(plane);

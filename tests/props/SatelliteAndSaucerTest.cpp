@@ -134,17 +134,20 @@ class SaucerTest : public test::PropFixture {};
 TEST_F(SaucerTest, FirstTouchTakesTheLettersAndTheNextPutsThemBack) {
     GameObject* o = Place("FlyingSaucer", {0, 0, 0});
     auto* ufo = o->GetComponent<FlyingSaucer>();
+    LookAt({-5, 6, 0});
     Step(1);
     ASSERT_EQ(ufo->hollywood.size(), 5u);
     auto touch = [&] {
-        plane->SetPosition(Vec3(-7, 2, 0));
+        plane->SetPosition(Vec3(-7, 5, 0));
         Step(2);
         plane->SetPosition(kAway);
     };
     touch();
     Run(1.4);
     EXPECT_NEAR(ufo->lightFx->localScale().x, 1, 1e-3f) << "the beam is open";
-    Run(3.6);
+    Run(1.4);
+    Shot("FlyingSaucer_beam");
+    Run(2.2);
     for (auto& letter : ufo->hollywood) {
         EXPECT_EQ(letter->parent(), ufo->saucer.Get());
         EXPECT_NEAR(letter->localScale().x, 0, 1e-3f);
@@ -176,7 +179,7 @@ TEST_F(SaucerTest, WithoutLettersItStillFliesInAndOutAndToggles) {
     auto* ufo = o->GetComponent<FlyingSaucer>();
     ufo->hollywood.clear();
     Step(1);
-    plane->SetPosition(Vec3(-7, 2, 0));
+    plane->SetPosition(Vec3(-7, 5, 0));
     Step(2);
     plane->SetPosition(kAway);
     Run(5.7);

@@ -65,11 +65,11 @@ TEST_F(SimplePropsTest, FerrisWheelInAndOutQuicklyNeverStartsItsLoop) {
     Run(1);
     EXPECT_EQ(Sounds("ferris_in"), 1);
     EXPECT_EQ(Sounds("ferris_out"), 1);
-    EXPECT_EQ(Sounds("ferris") - Sounds("ferris_"), 0) << "no loop";
+    EXPECT_EQ(Sounds("ferris"), 0) << "no loop";
 
     Fly(wheel, {0, 4.9f});
     Run(0.8);
-    EXPECT_EQ(Sounds("ferris") - Sounds("ferris_"), 1) << "the loop after 0.55 s";
+    EXPECT_EQ(Sounds("ferris"), 1) << "the loop after 0.55 s";
     EXPECT_TRUE(App::Audio()->IsPlaying("ferris"));
     Away();
     EXPECT_FALSE(App::Audio()->IsPlaying("ferris"));

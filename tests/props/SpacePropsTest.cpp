@@ -67,10 +67,10 @@ TEST_F(SpacePropsTest, ShuttleLaunchesShedsItsBoostersFadesItsRoarAndStandsReady
     LookAt({0, 4, 0});
     Step(2);
     Touch(s, {0, 2.3f});
-    EXPECT_EQ(Sounds("rocket") - Sounds("rocket_"), 2) << "ready for another launch";
+    EXPECT_EQ(Sounds("rocket"), 2) << "ready for another launch";
 }
 
-TEST_F(SpacePropsTest, ShuttleLeavingTheViewMidLaunchStaysOnItsPad) {
+TEST_F(SpacePropsTest, ShuttleLeavingTheViewMidLaunchFinishesItAndIsBackOnItsPad) {
     GameObject* root = Place("SpaceShuttle", {0, -8, 0});
     auto* shuttle = root->GetComponentInChildren<SpaceShuttle>();
     LookAt({0, 4, 0});
@@ -79,10 +79,14 @@ TEST_F(SpacePropsTest, ShuttleLeavingTheViewMidLaunchStaysOnItsPad) {
     Run(3.5);
     LookAway();
     Step(2);
-    Run(10);
+    EXPECT_TRUE(shuttle->launching());
+    Run(8);
+    EXPECT_EQ(Sounds("rocket_down"), 1) << "the boosters came off out of view";
     EXPECT_EQ(shuttle->gameObject()->localPosition(), Vec3(0, 10, 0));
     EXPECT_EQ(shuttle->parts_1->parent(), shuttle->gameObject());
     EXPECT_FALSE(App::Audio()->IsPlaying("rocket_fly"));
+    Run(3);
+    EXPECT_EQ(shuttle->gameObject()->localPosition(), Vec3(0, 10, 0)) << "nothing carries it off again";
 }
 
 TEST_F(SpacePropsTest, RockKnockedAwayComesBackAtItsPlaceAndSizeAfterFiveSeconds) {
