@@ -284,28 +284,34 @@ void Water::UpdateSprings() {
         y[i] += vel[i];
         vel[i] += -a;
     }
-    float* L = _left.data();
-    float* R = _right.data();
-    std::fill(_left.begin(), _left.end(), 0.0f);
-    std::fill(_right.begin(), _right.end(), 0.0f);
+    // The spread, in the order of two sweeps over the window per pass: in the first, each node
+    // passes the height difference to its neighbours' velocities (the nodes just outside the
+    // window are held at zero speed); in the second, the same amounts move the neighbours'
+    // heights. Every amount of a pass comes from the heights at its start, so each sweep is
+    // written as separate loops over the window without per-node edge tests.
+    float* L = _left.data();   // L[i]: node i to node i-1
+    float* R = _right.data();  // R[i]: node i to node i+1
+    const float s = _Spread;
+    const int lo = std::max(start, 1), hi = std::min(end, n - 1);
     for (int pass = 0; pass < kSpreadPasses; ++pass) {
-        for (int i = start; i < end; ++i) {
-            if (i > 0) {
-                L[i] = _Spread * (y[i] - y[i - 1]);
-                if (i == start) vel[i - 1] = 0;
-                else vel[i - 1] += L[i];
-            }
-            if (i < n - 1) {
-                R[i] = _Spread * (y[i] - y[i + 1]);
-                if (i + 1 == end) vel[i + 1] = 0;
-                else vel[i + 1] += R[i];
-            }
-        }
-        for (int i = start; i < end; ++i) {
-            if (i > 0) y[i - 1] += L[i];
-            if (i < n - 1) y[i + 1] += R[i];
-        }
+        for (int i = lo; i < end; ++i) L[i] = s * (y[i] - y[i - 1]);
+        for (int i = start; i < hi; ++i) R[i] = s * (y[i] - y[i + 1]);
+        if (start > 0) vel[start - 1] = 0;
+        if (end < n) vel[end] = 0;
+        Neighbours(vel, L, R, start, end);
+        if (start > 0) y[start - 1] += L[start];
+        if (end < n) y[end] += R[end - 1];
+        Neighbours(y, L, R, start, end);
     }
+}
+
+// v[j] += R[j-1] (from the left neighbour), then += L[j+1] (from the right one), for the nodes
+// of the window that have such a neighbour inside it.
+void Water::Neighbours(float* v, const float* L, const float* R, int start, int end) {
+    if (end - start < 2) return;
+    v[start] += L[start + 1];
+    for (int j = start + 1; j < end - 1; ++j) v[j] = (v[j] + R[j - 1]) + L[j + 1];
+    v[end - 1] += R[end - 2];
 }
 
 void Water::UpdateMesh() {
@@ -314,7 +320,12 @@ void Water::UpdateMesh() {
         _Vertices[2 * k] = {_NodeXs[k], _Bottoms[k], 0};
         _Vertices[2 * k + 1] = {_NodeXs[k], _NodeYs[k], 0};
     }
-    if (_mesh) _mesh->vertices.assign(_Vertices.begin(), _Vertices.end());
+    if (_mesh) {
+        // The renderer reads the whole array every frame; only the window's part has changed.
+        auto& v = _mesh->vertices;
+        if (v.size() != _Vertices.size()) v = _Vertices;
+        else std::copy(_Vertices.begin() + 2 * _activeStart, _Vertices.begin() + 2 * _activeEnd, v.begin() + 2 * _activeStart);
+    }
     PinEnds();
 }
 

@@ -101,6 +101,7 @@ private:
     void Init();
     void InitRanges();
     void PinEnds();
+    static void Neighbours(float* v, const float* L, const float* R, int start, int end);
     void RemoveTriggers();
     void PlayAt(const std::string& clip, float volume);
     void MakeSplashEffect(int node, float vx, float vy, float strength);
