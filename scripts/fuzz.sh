@@ -20,8 +20,10 @@ if ! command -v "$cxx" >/dev/null; then
   exit 1
 fi
 
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-  -DSKYHOP_FUZZ=ON -DSKYHOP_TESTS=OFF -DSKYHOP_BENCH=OFF >/dev/null
+# -O1 with line tables: quick enough to run, and much quicker to build than -O2 -g on a small
+# machine; crash reports still name file and line.
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -g1" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DSKYHOP_FUZZ=ON -DSKYHOP_TESTS=OFF -DSKYHOP_BENCH=OFF >/dev/null
 cmake --build "$out" --target fuzz -j"${FUZZ_JOBS:-$(nproc)}"
 
 # seed TARGET PREFIX FILE...: copies the files into the target's seed folder, each after the
@@ -55,18 +57,16 @@ for target in $targets; do
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
   esac
   options=(-max_len=65536)
-  asan="${ASAN_OPTIONS:-}"
   case "$target" in
     feed) options=(-max_len=16384 -dict=tests/fuzz/feed.dict) ;;
     touch) options=(-max_len=8192) ;;
-    # librsvg and fontconfig keep caches for the process's life, which the leak check at exit
-    # would report; leaks of our own code are the other targets' to find.
-    picture) options=(-max_len=65536 -detect_leaks=0); asan="detect_leaks=0${asan:+:$asan}" ;;
   esac
   mkdir -p "$out/corpus/$target" "$out/artifacts/$target"
   log="$out/$target.log"
   result=0
-  ASAN_OPTIONS="$asan" "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+  # What fontconfig, pango and librsvg keep for the process's life is no leak of ours.
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
     -artifact_prefix="$out/artifacts/$target/" -print_final_stats=1 \
     "$out/corpus/$target" "$out/seeds/$target" >"$log" 2>&1 || result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
