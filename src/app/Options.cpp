@@ -12,7 +12,8 @@ const char* Usage() {
     return "usage: skyhop [--headless] [--frame-time S] [--seconds S] [--scene NAME] [--map NAME]\n"
            "              [--plane NAME] [--input FILE] [--record FILE] [--screenshot T:PATH]...\n"
            "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
-           "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n";
+           "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
+           "              [--renderer gl|software] [--draw-every-frame]\n";
 }
 
 namespace {
@@ -47,6 +48,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--offline") o.offline = true;
         else if (arg == "--console") o.console = true;
+        else if (arg == "--draw-every-frame") o.drawEveryFrame = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--frame-time") {
             if (!value(v)) return std::nullopt;
@@ -82,6 +84,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
         else if (arg == "--promo-host") { if (!value(o.promoHost)) return std::nullopt; }
         else if (arg == "--pack-bundles") { if (!value(o.packBundles)) return std::nullopt; }
+        else if (arg == "--renderer") {
+            if (!value(o.renderer)) return std::nullopt;
+            if (o.renderer != "gl" && o.renderer != "software") {
+                error = "--renderer wants gl or software";
+                return std::nullopt;
+            }
+        }
         else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             auto colon = v.find(':');

@@ -226,6 +226,8 @@ RenderDevice::~RenderDevice() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+const char* RenderDevice::BackendName() const { return "software"; }
+
 glm::ivec2 RenderDevice::Size() const {
     if (surface_ != nullptr) return {surface_->w, surface_->h};
     int w = 0;

@@ -32,6 +32,13 @@ enum class RenderMode {
     Window,     // a desktop window, accelerated where possible, software otherwise
 };
 
+// Which drawing code fills the pixels.
+enum class RenderBackend {
+    Auto,      // OpenGL where it starts, else software; SKYHOP_RENDERER=gl|software overrides
+    Gl,        // OpenGL ES 2 (a window's context, or EGL on the software rasteriser headless)
+    Software,  // SDL's software renderer
+};
+
 struct RenderDeviceDef {
     RenderMode mode = RenderMode::Offscreen;
     int width = 1024;   // pixels
@@ -39,6 +46,7 @@ struct RenderDeviceDef {
     std::string title = "skyhop";  // window caption
     bool vsync = true;             // window only
     bool resizable = false;        // window only
+    RenderBackend backend = RenderBackend::Auto;
 };
 
 // Axis-aligned rectangle in screen pixels.
@@ -72,6 +80,8 @@ public:
     ~RenderDevice();
 
     RenderMode Mode() const { return mode_; }
+    // "gl" or "software": the drawing code in use.
+    const char* BackendName() const;
     // Drawable size in pixels (for a window, what the renderer outputs to right now).
     glm::ivec2 Size() const;
     // Largest texture side the renderer accepts.
