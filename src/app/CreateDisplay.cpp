@@ -24,6 +24,9 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
         def.mode = RenderMode::Offscreen;
         device = RenderDevice::Create(def);
     }
+    // A headless run that will draw starts GL in the background now, so the first picture does
+    // not wait for the driver to load.
+    if (device && !window && (options.drawEveryFrame || !options.screenshots.empty())) device->WarmUp();
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
     auto display = std::make_unique<SdlDisplay>(*renderer, window);
     if (options.drawEveryFrame) renderer->drawEveryFrame = true;

@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,30 +57,41 @@ Picture Load(const std::string& path) {
     return pic;
 }
 
-// How far a picture is from another: the largest channel difference of each pixel, summarised.
+// How far a drawn picture is from the reference. Each drawn pixel is matched with the closest of
+// the reference's pixels at most one pixel away (the largest channel difference), since the two
+// paths may put a sloped or fractional edge a pixel apart; then summarised over the picture.
 struct Difference {
-    double mean = 0;          // of the per-pixel largest difference, 0..255
-    double over16 = 0;        // share of pixels off by more than 16
-    double over96 = 0;        // share of pixels off by more than 96
+    double mean = 0;    // 0..255
+    double over32 = 0;  // share of pixels off by more than 32
+    double over96 = 0;  // share of pixels off by more than 96
 };
 
-Difference Compare(const Picture& a, const Picture& b) {
-    Difference d;
-    std::size_t n = a.pixels.size(), over16 = 0, over96 = 0;
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+Difference Compare(const Picture& drawn, const Picture& reference) {
+    auto channelGap = [](std::uint32_t p, std::uint32_t q) {
         int worst = 0;
-        for (int shift : {16, 8, 0}) {
-            int ca = int(a.pixels[i] >> shift) & 0xFF, cb = int(b.pixels[i] >> shift) & 0xFF;
-            worst = std::max(worst, std::abs(ca - cb));
+        for (int shift : {16, 8, 0}) worst = std::max(worst, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+        return worst;
+    };
+    Difference d;
+    std::size_t over32 = 0, over96 = 0;
+    double sum = 0;
+    for (int y = 0; y < drawn.h; ++y)
+        for (int x = 0; x < drawn.w; ++x) {
+            const std::uint32_t p = drawn.pixels[std::size_t(y) * drawn.w + x];
+            int best = 255;
+            for (int dy = -1; dy <= 1 && best > 0; ++dy)
+                for (int dx = -1; dx <= 1 && best > 0; ++dx) {
+                    const int rx = std::clamp(x + dx, 0, reference.w - 1), ry = std::clamp(y + dy, 0, reference.h - 1);
+                    best = std::min(best, channelGap(p, reference.pixels[std::size_t(ry) * reference.w + rx]));
+                }
+            sum += best;
+            over32 += best > 32;
+            over96 += best > 96;
         }
-        sum += worst;
-        over16 += worst > 16;
-        over96 += worst > 96;
-    }
-    d.mean = sum / double(n);
-    d.over16 = double(over16) / double(n);
-    d.over96 = double(over96) / double(n);
+    const double n = double(drawn.pixels.size());
+    d.mean = sum / n;
+    d.over32 = double(over32) / n;
+    d.over96 = double(over96) / n;
     return d;
 }
 
@@ -111,7 +123,11 @@ TEST_P(RenderReference, ShippedScenesMatchTheReferencePictures) {
         SCOPED_TRACE(s.scene);
         const std::string reference = kReferenceDir + "ref_" + s.scene + ".png";
         std::string backend;
-        Picture drawn = Draw(s, renderer, write ? reference : (dir.path() / "shot.png").string(), backend);
+        // SKYHOP_KEEP_RENDER_SHOTS=DIR keeps the drawn pictures there, to look at a failure.
+        const char* keep = std::getenv("SKYHOP_KEEP_RENDER_SHOTS");
+        const std::string shot = keep ? std::string(keep) + "/" + renderer + "_" + s.scene + ".png"
+                                      : (dir.path() / "shot.png").string();
+        Picture drawn = Draw(s, renderer, write ? reference : shot, backend);
         ASSERT_EQ(drawn.w, kWidth) << "no picture on " << renderer;
         if (write) continue;
         if (renderer != "auto") EXPECT_EQ(backend, renderer);
@@ -119,15 +135,17 @@ TEST_P(RenderReference, ShippedScenesMatchTheReferencePictures) {
         ASSERT_EQ(expected.w, kWidth) << "missing reference " << reference;
         ASSERT_EQ(expected.h, kHeight);
         Difference d = Compare(drawn, expected);
-        // Edges land a little differently (filtering, which pixel a sloped edge takes); shapes,
-        // colours, layering and text must not.
+        // Edges may land a pixel apart and filter a little differently; shapes, colours, layering
+        // and text must not change.
         EXPECT_LT(d.mean, 3.0) << renderer << " mean " << d.mean;
-        EXPECT_LT(d.over16, 0.06) << renderer << " share over 16: " << d.over16;
-        EXPECT_LT(d.over96, 0.01) << renderer << " share over 96: " << d.over96;
+        EXPECT_LT(d.over32, 0.03) << renderer << " share over 32: " << d.over32;
+        EXPECT_LT(d.over96, 0.0025) << renderer << " share over 96: " << d.over96;
+        std::printf("%s %s: mean %.2f, over 32 %.3f%%, over 96 %.3f%%\n", renderer.c_str(), s.scene, d.mean,
+                    d.over32 * 100, d.over96 * 100);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RenderReference, ::testing::Values("software"),
+INSTANTIATE_TEST_SUITE_P(Backends, RenderReference, ::testing::Values("gl", "software"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
