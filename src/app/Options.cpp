@@ -13,7 +13,39 @@ const char* Usage() {
            "              [--plane NAME] [--input FILE] [--record FILE] [--screenshot T:PATH]...\n"
            "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
            "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
-           "              [--renderer gl|software] [--draw-every-frame]\n";
+           "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
+           "              [--version]\n";
+}
+
+const char* Help() {
+    return "skyhop: a children's flying game\n"
+           "\n"
+           "usage: skyhop [options]\n"
+           "  --headless           no window and no sound card; frames run as fast as possible\n"
+           "  --frame-time S       frame time of a headless run (default 1/60)\n"
+           "  --seconds S          stop after S seconds of run time (headless default: 10, or the\n"
+           "                       touch script's end + 2)\n"
+           "  --scene NAME         start in that scene instead of the splash\n"
+           "  --map NAME           the map chosen before the start (e_01 ... e_06)\n"
+           "  --plane NAME         the plane chosen before the start (playerplane_a ... _f)\n"
+           "  --input FILE         replay a touch script\n"
+           "  --record FILE        write what the fingers and keys did, in the same format\n"
+           "  --screenshot T:PATH  write a PNG of the frame at run time T (repeatable)\n"
+           "  --events FILE        one JSON object per line: scenes, sounds, warnings, links, quit\n"
+           "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
+           "  --channel NAME       store channel: GoogleFree, GooglePaid, AmazonFree, AmazonPaid,\n"
+           "                       HuaWeiFree, HuaWeiPaid, ApplePay\n"
+           "  --size WxH           window or screen size in pixels (default 1280x720)\n"
+           "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --data-dir DIR       where the save file, caches and logs live\n"
+           "  --promo-host URL     one server for every promotion feed and picture\n"
+           "  --offline            behave as if there were no network\n"
+           "  --console            show the on-screen log console\n"
+           "  --pack-bundles DIR   write every scene, template and sound as a bundle, then exit\n"
+           "  --draw-every-frame   headless: draw every frame, not only those a screenshot is due in\n"
+           "  --renderer NAME      gl (the default where it starts) or software\n"
+           "  --help               show this help and exit\n"
+           "  --version            print the version and exit\n";
 }
 
 namespace {
@@ -50,6 +82,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--console") o.console = true;
         else if (arg == "--draw-every-frame") o.drawEveryFrame = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
+        else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--frame-time") {
             if (!value(v)) return std::nullopt;
             if (!ParseDouble(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {

@@ -29,11 +29,15 @@ struct Options {
     std::string renderer;     // "gl" or "software"; empty picks GL where it starts
     bool drawEveryFrame = false;  // headless: draw every frame, not only those with a screenshot
     std::string packBundles;  // write every scene and template as a bundle into this folder, then exit
+    bool fullscreen = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// The short usage shown after a bad option, and the full --help text (one line per option).
 const char* Usage();
+const char* Help();
 
 }  // namespace sky

@@ -12,7 +12,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(sky::Usage(), stdout);
+        std::fputs(sky::Help(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("skyhop %s\n", SKYHOP_VERSION);
         return 0;
     }
     sky::GameHost host(*options);

@@ -70,6 +70,7 @@ void App::Fields(FieldVisitor& v) {
     v.Field("_PromoHostHuaWeiChina", _PromoHostHuaWeiChina);
     v.Field("_PromoHostAppleChina", _PromoHostAppleChina);
     v.Field("_PromoHostAppleIntl", _PromoHostAppleIntl);
+    v.Field("_PromoEnabled", _PromoEnabled);
 }
 
 App* App::Instance() {

@@ -52,6 +52,9 @@ public:
     // in "/", under which the feeds live in "ad2/" and "adtop/".
     std::string _PromoHostGoogle, _PromoHostAmazon, _PromoHostHuaWeiChina, _PromoHostAppleChina,
         _PromoHostAppleIntl;
+    // Off: no promotion widget ever asks a server for anything (a build can also leave the
+    // promotion out entirely with the CMake option SKYHOP_PROMOTION=OFF).
+    bool _PromoEnabled = true;
 
     void Fields(FieldVisitor& v) override;
 

@@ -18,9 +18,40 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 
 ResourceStore::ResourceStore(std::filesystem::path contentDir) : content_(std::move(contentDir)) {}
 
+namespace {
+
+// A folder holds the game's content when its build description is there.
+bool IsContentDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "build.json", ec);
+}
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path ResourceStore::FindContentDir(const std::filesystem::path& exeDir, const char* env) {
+    // Installed: <prefix>/bin/skyhop beside <prefix>/share/skyhop. Build tree: the build folder
+    // (and its tests/ and bench/ folders below it) carries a "content" link to the sources'.
+    // Both are relative to the executable, so a moved install or build folder keeps working.
+    if (!exeDir.empty())
+        for (auto candidate : {exeDir / ".." / "share" / "skyhop", exeDir / "content", exeDir / ".." / "content"})
+            if (IsContentDir(candidate)) return candidate.lexically_normal();
+    if (env && *env) return env;
+    return {};
+}
+
 std::filesystem::path ResourceStore::DefaultContentDir() {
-    if (const char* env = std::getenv("SKYHOP_CONTENT"); env && *env) return env;
-    return SKYHOP_CONTENT_DIR;
+    static const std::filesystem::path dir = [] {
+        auto found = FindContentDir(ExecutableDir(), std::getenv("SKYHOP_CONTENT"));
+        if (found.empty()) Log::Error("no game content beside the executable, and SKYHOP_CONTENT is not set");
+        return found;
+    }();
+    return dir;
 }
 
 bool ResourceStore::IsSafePath(std::string_view path) {

@@ -32,8 +32,12 @@ class ResourceStore final : public WorldSystem {
 public:
     explicit ResourceStore(std::filesystem::path contentDir);
 
-    // The content folder the game was built with, or $SKYHOP_CONTENT when set.
+    // Where the content is: found relative to the running executable (an install's
+    // share/skyhop, a build folder's "content" link), else $SKYHOP_CONTENT. Found once.
     static std::filesystem::path DefaultContentDir();
+    // The lookup itself, for a given executable folder and $SKYHOP_CONTENT value; empty when
+    // neither has content.
+    static std::filesystem::path FindContentDir(const std::filesystem::path& exeDir, const char* env);
     const std::filesystem::path& contentDir() const { return content_; }
     std::filesystem::path resourceDir() const { return content_ / "resources"; }
 

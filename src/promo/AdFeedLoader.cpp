@@ -53,6 +53,21 @@ void AdFeedLoader::SwithAdress() {
     if (auto host = AdServer::HostFor(*app, App::promoHostOverride)) AiAdFeed::AdUrl = AdServer::TopRoot(*host);
 }
 
+bool AdFeedLoader::ServerConfigured(const char* what) {
+    App* app = App::Instance();
+    if (!SKYHOP_PROMOTION || !app || !app->_PromoEnabled) {
+        Log::Info(std::string("promo: promotion is turned off in this build, not requesting the ") + what);
+        return false;
+    }
+    auto host = AdServer::HostFor(*app, App::promoHostOverride);
+    if (!host || AdServer::IsPlaceholderHost(*host)) {
+        Log::Info(std::string("promo: no promotion server configured for this build (") +
+                  (host ? *host : std::string("no host")) + "), not requesting the " + what);
+        return false;
+    }
+    return true;
+}
+
 bool AdFeedLoader::Reachable(World& world) {
     auto* platform = world.GetSystem<Platform>();
     return platform && platform->internetReachability() != NetworkReachability::NotReachable;
@@ -80,6 +95,10 @@ Routine AdFeedLoader::RunPage(Component& owner, AdFeedResult& out) {
     World& world = owner.world();
     if (!Reachable(world)) {
         out.status = AdFeedStatus::Offline;
+        co_return;
+    }
+    if (!ServerConfigured("promotion feed")) {
+        out.status = AdFeedStatus::NoServer;
         co_return;
     }
     ChooseFeedServer();
@@ -142,6 +161,10 @@ Routine AdFeedLoader::RunTop(Component& owner, AiAdFeedResult& out) {
     World& world = owner.world();
     if (!Reachable(world)) {
         out.status = AdFeedStatus::Offline;
+        co_return;
+    }
+    if (!ServerConfigured("top-panel feed")) {
+        out.status = AdFeedStatus::NoServer;
         co_return;
     }
     SwithAdress();

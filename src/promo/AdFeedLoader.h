@@ -68,6 +68,10 @@ public:
     // a failed download shows nothing.
     static RoutineHandle AdTopShow(Component& owner, AiAdFeedResult& out);
 
+    // Whether this build and its App settings name a real promotion server to ask: promotion
+    // built in and switched on, and the channel's host (or the command line's) not a
+    // placeholder. When not, says why in an info line and answers false; no request is made.
+    static bool ServerConfigured(const char* what);
     // The device reports a way to the internet.
     static bool Reachable(World& world);
     // A GET through the world's Network with the caps of a feed or a picture. Null, with a log

@@ -36,6 +36,25 @@ std::optional<std::string> AdServer::HostFor(const App& settings, const std::opt
     return std::nullopt;
 }
 
+bool AdServer::IsPlaceholderHost(std::string_view url) {
+    auto start = url.find("://");
+    start = start == std::string_view::npos ? 0 : start + 3;
+    std::string host;
+    for (std::size_t i = start; i < url.size() && url[i] != '/' && url[i] != ':' && url[i] != '?'; ++i)
+        host += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty()) return true;
+    auto is = [&](std::string_view name) {
+        return host == name || (host.size() > name.size() && host.ends_with(name) &&
+                                host[host.size() - name.size() - 1] == '.');
+    };
+    for (std::string_view reserved : {"example.com", "example.org", "example.net", "example", "invalid", "test",
+                                      "localhost.localdomain"})
+        if (is(reserved)) return true;
+    return false;
+}
+
 std::string AdServer::PageRoot(std::string_view host) { return WithSlash(host) + "ad2/"; }
 std::string AdServer::TopRoot(std::string_view host) { return WithSlash(host) + "adtop/"; }
 

@@ -39,6 +39,10 @@ public:
     // wins for every channel. Nothing for a channel outside the table: callers then keep the
     // root they had.
     static std::optional<std::string> HostFor(const App& settings, const std::optional<std::string>& override);
+    // A host that stands for "not configured yet": the reserved example domains (example.com,
+    // .org, .net and their subdomains) and the reserved .example/.invalid/.test/.localhost
+    // top-level names. The shipped App template carries such placeholders.
+    static bool IsPlaceholderHost(std::string_view url);
     // host + "ad2/" and host + "adtop/"; a host without a trailing "/" gets one.
     static std::string PageRoot(std::string_view host);
     static std::string TopRoot(std::string_view host);

@@ -318,6 +318,40 @@ TEST_F(PromoNetwork, FileUrlsAreNeverRequested) {
     EXPECT_TRUE(log.Contains("not an http(s) URL"));
 }
 
+// A build that still carries the placeholder hosts, or has promotion switched off, asks
+// nobody anything and says why in an info line, not a warning.
+TEST_F(PromoNetwork, PlaceholderHostsAndPromotionOffMakeNoRequest) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> override;
+        bool enabled;
+        const char* why;
+    } cases[] = {
+        {"shipped placeholder host", std::nullopt, true, "no promotion server configured"},
+        {"placeholder given on the command line", "https://promo.example.com/x/", true, "no promotion server configured"},
+        {"promotion switched off", server.Host(), false, "promotion is turned off"},
+    };
+    for (const Case& c : cases) {
+        App::promoHostOverride = c.override;
+        app->_PromoEnabled = c.enabled;
+        LogCapture log;
+        EXPECT_EQ(LoadPage().status, AdFeedStatus::NoServer) << c.what;
+        EXPECT_EQ(LoadTop().status, AdFeedStatus::NoServer) << c.what;
+        EXPECT_TRUE(log.Contains(c.why)) << c.what;
+        for (auto& [level, text] : log.lines) EXPECT_EQ(level, LogLevel::Info) << c.what << ": " << text;
+    }
+    EXPECT_EQ(server.TotalHits(), 0);
+}
+
+TEST(AdServerHosts, PlaceholderHostsAreTheReservedExampleNames) {
+    for (const char* url : {"https://promo.example.com/skyhop/google/", "http://example.org/", "https://EXAMPLE.NET",
+                            "https://a.b.invalid/x", "http://shop.test:8080/", "", "https://user@example.com./"})
+        EXPECT_TRUE(AdServer::IsPlaceholderHost(url)) << url;
+    for (const char* url : {"http://127.0.0.1:8000/", "https://promo.quorvane.com/", "https://notexample.com/",
+                            "https://example.com.evil.org/"})
+        EXPECT_FALSE(AdServer::IsPlaceholderHost(url)) << url;
+}
+
 TEST_F(PromoNetwork, ButtonPictureIsTriedOnce) {
     server.Set("/ad2/Texture/btn_en.png", PromoServer::Answer{"", 404});
     LogCapture log;
