@@ -178,7 +178,7 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (gl) {
-            flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+            flags |= SDL_WINDOW_OPENGL;
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

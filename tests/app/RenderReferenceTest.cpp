@@ -130,7 +130,7 @@ TEST_P(RenderReference, ShippedScenesMatchTheReferencePictures) {
         Picture drawn = Draw(s, renderer, write ? reference : shot, backend);
         ASSERT_EQ(drawn.w, kWidth) << "no picture on " << renderer;
         if (write) continue;
-        if (renderer != "auto") EXPECT_EQ(backend, renderer);
+        EXPECT_EQ(backend, renderer) << "drew on another backend";
         Picture expected = Load(reference);
         ASSERT_EQ(expected.w, kWidth) << "missing reference " << reference;
         ASSERT_EQ(expected.h, kHeight);
