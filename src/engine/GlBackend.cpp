@@ -74,6 +74,9 @@ struct GlApi {
 constexpr int kAtlasSide = 2048;
 // Pictures up to this side share atlas pages; larger ones get a texture of their own.
 constexpr int kAtlasMaxSide = 512;
+// A page's space comes back only when all of it is free, so pages are capped (64 MB); past that
+// pictures get textures of their own, freed one by one.
+constexpr std::size_t kMaxAtlasPages = 4;
 // Triangles reaching further than this off the target are cut first, which keeps far-off points
 // (1e30 from a near-degenerate projection) from losing precision in the rasteriser.
 constexpr float kGlGuardBand = 8192.0f;
@@ -609,6 +612,7 @@ private:
     AtlasPage* Place(int w, int h, int& x, int& y) {
         for (auto& page : pages_)
             if (page->Place(w, h, x, y)) return page.get();
+        if (pages_.size() >= kMaxAtlasPages) return nullptr;
         auto page = std::make_unique<AtlasPage>();
         page->texture = NewTexture(atlasSide_, atlasSide_, nullptr);
         if (gl_.GetError() != 0) {

@@ -84,7 +84,7 @@ public:
     ~RenderDevice();
 
     RenderMode Mode() const { return mode_; }
-    // "gl" or "software": the drawing code in use.
+    // "gl" or "software": the drawing code in use ("none" until an offscreen device first draws).
     const char* BackendName() const;
     // Drawable size in pixels (for a window, what the renderer outputs to right now).
     glm::ivec2 Size() const;
