@@ -4,16 +4,15 @@
 #include "engine/FontCache.h"
 #include "engine/GlBackend.h"
 #include "engine/Log.h"
+#include "engine/PngFile.h"
 #include "engine/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,50 +91,6 @@ void ClipTriangles(std::span<const RenderVertex> vertices, std::span<const int> 
             out.push_back(in[i + 1]);
         }
     }
-}
-
-// Writes 0xAARRGGBB rows as an RGBA PNG. The fastest zlib level: a screenshot is written while a
-// run waits for it, and the best level takes several times longer for a few percent less file.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,
-              std::string& why) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_compression_level(png, 1);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
-            const std::uint32_t* in = &argb[static_cast<std::size_t>(y) * width];
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = in[x];
-                std::uint8_t* out = &row[static_cast<std::size_t>(x) * 4];
-                out[0] = static_cast<std::uint8_t>(p >> 16);
-                out[1] = static_cast<std::uint8_t>(p >> 8);
-                out[2] = static_cast<std::uint8_t>(p);
-                out[3] = static_cast<std::uint8_t>(p >> 24);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    } else {
-        why = "PNG encoding failed";
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (std::fclose(file) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    return ok;
 }
 
 // A copy of the pixel rows without the padding between them.
@@ -370,10 +325,10 @@ std::vector<std::uint32_t> RenderDevice::ReadPixels() {
 bool RenderDevice::SaveScreenshot(const std::string& path) {
     std::vector<std::uint32_t> pixels = ReadPixels();
     if (pixels.empty()) return false;
-    const glm::ivec2 size = Size();
-    std::string why;
-    if (WritePng(path, size.x, size.y, pixels, why)) return true;
-    Log::Error("RenderDevice: cannot write screenshot " + path + ": " + why);
+    glm::ivec2 size = Size();
+    std::string error;
+    if (WritePngFile(path, pixels.data(), size.x, size.y, error)) return true;
+    Log::Error("RenderDevice: cannot write screenshot " + path + ": " + error);
     return false;
 }
 

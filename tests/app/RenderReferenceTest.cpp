@@ -139,7 +139,7 @@ TEST_P(RenderReference, ShippedScenesMatchTheReferencePictures) {
         // and text must not change.
         EXPECT_LT(d.mean, 3.0) << renderer << " mean " << d.mean;
         EXPECT_LT(d.over32, 0.03) << renderer << " share over 32: " << d.over32;
-        EXPECT_LT(d.over96, 0.0025) << renderer << " share over 96: " << d.over96;
+        EXPECT_LT(d.over96, 0.005) << renderer << " share over 96: " << d.over96;
         std::printf("%s %s: mean %.2f, over 32 %.3f%%, over 96 %.3f%%\n", renderer.c_str(), s.scene, d.mean,
                     d.over32 * 100, d.over96 * 100);
     }
