@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   clang libclang-rt-14-dev
   xvfb xauth
   librsvg2-bin desktop-file-utils appstream dpkg-dev file

@@ -15,6 +15,8 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     def.width = options.width;
     def.height = options.height;
     def.mode = window ? RenderMode::Window : RenderMode::Offscreen;
+    if (options.renderer == "gl") def.backend = RenderBackend::Gl;
+    if (options.renderer == "software") def.backend = RenderBackend::Software;
     auto device = RenderDevice::Create(def);
     if (!device && window) {
         Log::Warning("No window could be opened; running without one");
@@ -22,8 +24,13 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
         def.mode = RenderMode::Offscreen;
         device = RenderDevice::Create(def);
     }
+    // A headless run that will draw starts GL in the background now, so the first picture does
+    // not wait for the driver to load.
+    if (device && !window && (options.drawEveryFrame || !options.screenshots.empty())) device->WarmUp();
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
-    return std::make_unique<SdlDisplay>(*renderer, window);
+    auto display = std::make_unique<SdlDisplay>(*renderer, window);
+    if (options.drawEveryFrame) renderer->drawEveryFrame = true;
+    return display;
 }
 
 }  // namespace sky

@@ -13,7 +13,8 @@ const char* Usage() {
            "              [--plane NAME] [--input FILE] [--record FILE] [--screenshot T:PATH]...\n"
            "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
            "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
-           "              [--fullscreen] [--help] [--version]\n";
+           "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
+           "              [--version]\n";
 }
 
 const char* Help() {
@@ -41,6 +42,8 @@ const char* Help() {
            "  --offline            behave as if there were no network\n"
            "  --console            show the on-screen log console\n"
            "  --pack-bundles DIR   write every scene, template and sound as a bundle, then exit\n"
+           "  --draw-every-frame   headless: draw every frame, not only those a screenshot is due in\n"
+           "  --renderer NAME      gl (the default where it starts) or software\n"
            "  --help               show this help and exit\n"
            "  --version            print the version and exit\n";
 }
@@ -77,6 +80,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--offline") o.offline = true;
         else if (arg == "--console") o.console = true;
+        else if (arg == "--draw-every-frame") o.drawEveryFrame = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
@@ -114,6 +118,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
         else if (arg == "--promo-host") { if (!value(o.promoHost)) return std::nullopt; }
         else if (arg == "--pack-bundles") { if (!value(o.packBundles)) return std::nullopt; }
+        else if (arg == "--renderer") {
+            if (!value(o.renderer)) return std::nullopt;
+            if (o.renderer != "gl" && o.renderer != "software") {
+                error = "--renderer wants gl or software";
+                return std::nullopt;
+            }
+        }
         else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             auto colon = v.find(':');

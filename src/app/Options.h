@@ -31,6 +31,8 @@ struct Options {
     std::string promoHost;
     bool offline = false;
     bool console = false;
+    std::string renderer;     // "gl" or "software"; empty picks GL where it starts
+    bool drawEveryFrame = false;  // headless: draw every frame, not only those with a screenshot
     std::string packBundles;  // write every scene and template as a bundle into this folder, then exit
     bool fullscreen = false;
     bool help = false;

@@ -1,6 +1,8 @@
 #include "engine/RenderDevice.h"
 
+#include "engine/DeviceBackend.h"
 #include "engine/FontCache.h"
+#include "engine/GlBackend.h"
 #include "engine/Log.h"
 #include "engine/PngFile.h"
 #include "engine/TextureCache.h"
@@ -12,36 +14,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace sky {
 
 struct RenderDevice::Scratch {
-    std::vector<SDL_Vertex> sdlVertices;
     std::vector<RenderVertex> vertices;
     std::vector<int> indices;
     std::vector<RenderVertex> clipped;
-    std::vector<RenderVertex> subdivided;
 };
 
 namespace {
 
 constexpr int kMaxDeviceSide = 16384;
-// The software renderer reports no limit; this keeps a bad request from eating all memory.
-constexpr int kSoftwareTextureLimit = 8192;
-
-Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-SDL_Color ToSdl(glm::vec4 c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+// Textures are capped at this side on every backend; it keeps a bad request from eating all memory.
+constexpr int kTextureLimit = 8192;
 
 bool Finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// Triangles reaching further than this beyond the target are cut to it first. The software
-// renderer allocates by a shape's on-screen bounds before clipping (a large quad becomes a scaled
-// copy through a temporary picture of its full size), so a big background would cost gigabytes.
-constexpr float kGuardBand = 8.0f;
 
 // The point where edge a-b crosses position[axis] == bound. Doubles and the exact bound keep the
 // cut where it belongs even when the far end lies at 1e30.
@@ -101,38 +93,37 @@ void ClipTriangles(std::span<const RenderVertex> vertices, std::span<const int> 
     }
 }
 
-// SDL's software triangle filler overflows its texture arithmetic on large textured triangles
-// (and then reads far outside the picture); below this edge length in pixels it is safe.
-constexpr float kMaxTexturedEdge = 256.0f;
-
-RenderVertex Midpoint(const RenderVertex& a, const RenderVertex& b) {
-    return {(a.position + b.position) * 0.5f, (a.colour + b.colour) * 0.5f, (a.uv + b.uv) * 0.5f};
+// A copy of the pixel rows without the padding between them.
+std::vector<std::uint32_t> TightRows(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&out[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4),
+                    static_cast<std::size_t>(width) * 4);
+    return out;
 }
 
-// Halves a triangle at its longest edge until every edge is short enough.
-void Subdivide(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c, int depth,
-               std::vector<RenderVertex>& out) {
-    const float ab = glm::length(b.position - a.position);
-    const float bc = glm::length(c.position - b.position);
-    const float ca = glm::length(a.position - c.position);
-    const float longest = std::max({ab, bc, ca});
-    if (longest <= kMaxTexturedEdge || depth >= 16) {
-        out.insert(out.end(), {a, b, c});
-        return;
+// Cuts an upright rectangle (corners as DrawTexture takes them, mirrored or not) to lo..hi,
+// moving its uvs with it; false when nothing is left.
+bool CutUprightQuad(glm::vec2 corners[4], UvRect& uv, glm::vec2 lo, glm::vec2 hi) {
+    // Along each axis the picture runs from corner 0 to corner 1 (x) or corner 3 (y).
+    for (int axis = 0; axis < 2; ++axis) {
+        const int far = axis == 0 ? 1 : 3;
+        const float a = corners[0][axis];
+        const float b = corners[far][axis];
+        const float ua = uv.min[axis];
+        const float ub = uv.max[axis];
+        auto uvAt = [&](float p) { return ua + (p - a) / (b - a) * (ub - ua); };
+        const float na = std::clamp(a, lo[axis], hi[axis]);
+        const float nb = std::clamp(b, lo[axis], hi[axis]);
+        if (na == nb) return false;
+        uv.min[axis] = uvAt(na);
+        uv.max[axis] = uvAt(nb);
+        for (int k = 0; k < 4; ++k) {
+            const bool onA = std::abs(corners[k][axis] - a) <= std::abs(corners[k][axis] - b);
+            corners[k][axis] = onA ? na : nb;
+        }
     }
-    if (longest == ab) {
-        RenderVertex m = Midpoint(a, b);
-        Subdivide(a, m, c, depth + 1, out);
-        Subdivide(m, b, c, depth + 1, out);
-    } else if (longest == bc) {
-        RenderVertex m = Midpoint(b, c);
-        Subdivide(a, b, m, depth + 1, out);
-        Subdivide(a, m, c, depth + 1, out);
-    } else {
-        RenderVertex m = Midpoint(c, a);
-        Subdivide(a, b, m, depth + 1, out);
-        Subdivide(m, b, c, depth + 1, out);
-    }
+    return true;
 }
 
 }  // namespace
@@ -145,24 +136,39 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const RenderDeviceDef& def) {
 
 RenderDevice::RenderDevice(RenderMode mode) : mode_(mode), scratch_(std::make_unique<Scratch>()) {}
 
+namespace {
+
+// SKYHOP_RENDERER=gl|software picks the backend where the caller left it to the device.
+RenderBackend Wanted(RenderBackend asked) {
+    if (asked != RenderBackend::Auto) return asked;
+    const char* env = std::getenv("SKYHOP_RENDERER");
+    if (env != nullptr && std::strcmp(env, "software") == 0) return RenderBackend::Software;
+    if (env != nullptr && std::strcmp(env, "gl") == 0) return RenderBackend::Gl;
+    return RenderBackend::Auto;
+}
+
+void ReportSoftwareFallback(const std::string& why) {
+    Log::Info("RenderDevice: OpenGL is not available (" + why + "); drawing with the software renderer");
+}
+
+}  // namespace
+
 bool RenderDevice::Init(const RenderDeviceDef& def) {
     if (def.width < 1 || def.height < 1 || def.width > kMaxDeviceSide || def.height > kMaxDeviceSide) {
         Log::Error("RenderDevice: size " + std::to_string(def.width) + "x" +
                    std::to_string(def.height) + " is out of range");
         return false;
     }
+    backendWanted_ = Wanted(def.backend);
+    size_ = {def.width, def.height};
 
     if (mode_ == RenderMode::Offscreen) {
-        // No SDL video subsystem here: headless machines have no display to open.
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, def.width, def.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface_ == nullptr) {
-            Log::Error(std::string("RenderDevice: cannot make the offscreen picture: ") + SDL_GetError());
-            return false;
-        }
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (renderer_ == nullptr) {
-            Log::Error(std::string("RenderDevice: cannot make the software renderer: ") + SDL_GetError());
-            return false;
+        // No SDL video subsystem here: headless machines have no display to open. GL starts on
+        // first use (or in the background after WarmUp): a run that never draws never pays for it.
+        if (backendWanted_ == RenderBackend::Software) {
+            backendTried_ = true;
+            backend_ = MakeSdlBackend(nullptr, def.width, def.height, false);
+            if (backend_ == nullptr) return false;
         }
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -170,37 +176,41 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
             return false;
         }
         videoStarted_ = true;
+        const bool gl = backendWanted_ != RenderBackend::Software;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (gl) {
+            flags |= SDL_WINDOW_OPENGL;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        }
         window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    def.width, def.height, flags);
+        if (window_ == nullptr && gl) {
+            ReportSoftwareFallback(std::string("no OpenGL window: ") + SDL_GetError());
+            flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
+            window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       def.width, def.height, flags);
+        } else if (gl) {
+            std::string why;
+            backend_ = MakeWindowGlBackend(window_, def.vsync, why);
+            if (backend_ == nullptr) ReportSoftwareFallback(why);
+        }
         if (window_ == nullptr) {
             Log::Error(std::string("RenderDevice: cannot open a window: ") + SDL_GetError());
             return false;
         }
-        Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
-        if (def.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-        renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
-        if (renderer_ == nullptr) {
-            Log::Warning(std::string("RenderDevice: no accelerated renderer (") + SDL_GetError() +
-                         "), drawing in software");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (renderer_ == nullptr) {
-            Log::Error(std::string("RenderDevice: cannot make a renderer: ") + SDL_GetError());
-            return false;
-        }
+        if (backend_ == nullptr) backend_ = MakeSdlBackend(window_, def.width, def.height, def.vsync);
+        backendTried_ = true;
+        if (backend_ == nullptr) return false;
     }
-
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        int limit = std::min(info.max_texture_width, info.max_texture_height);
-        maxTextureSize_ = limit > 0 ? std::min(limit, kSoftwareTextureLimit) : kSoftwareTextureLimit;
-        Log::Info(std::string("RenderDevice: ") + (mode_ == RenderMode::Window ? "window" : "offscreen") +
-                  " " + std::to_string(def.width) + "x" + std::to_string(def.height) + " on " +
-                  (info.name ? info.name : "?"));
+    if (backend_ != nullptr) {
+        const glm::ivec2 size = backend_->Size();
+        Log::Info(std::string("RenderDevice: ") + (mode_ == RenderMode::Window ? "window" : "offscreen") + " " +
+                  std::to_string(size.x) + "x" + std::to_string(size.y) + " on " + backend_->Name());
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     // Loaders start on first use too; asking here only reports a missing codec early. IMG_Quit is
     // never called: it is not counted, and would pull the codecs from under other users.
@@ -214,25 +224,73 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
     return true;
 }
 
+void RenderDevice::WarmUp() {
+    if (backendTried_ || pendingBackend_.valid()) return;
+    const glm::ivec2 size = size_;
+    pendingBackend_ = std::async(std::launch::async, [size, this] {
+        return MakeOffscreenGlBackend(size.x, size.y, pendingWhy_);
+    });
+}
+
+DeviceBackend* RenderDevice::Backend() {
+    if (backendTried_) return backend_.get();
+    backendTried_ = true;
+    std::string why;
+    if (pendingBackend_.valid()) {
+        backend_ = pendingBackend_.get();
+        why = pendingWhy_;
+    } else {
+        backend_ = MakeOffscreenGlBackend(size_.x, size_.y, why);
+    }
+    if (backend_ != nullptr && !AttachGlBackend(*backend_)) {
+        backend_.reset();
+        why = "its context does not move to the drawing thread";
+    }
+    if (backend_ == nullptr) {
+        if (backendWanted_ == RenderBackend::Gl) Log::Warning("RenderDevice: OpenGL was asked for but " + why);
+        else ReportSoftwareFallback(why);
+        backend_ = MakeSdlBackend(nullptr, size_.x, size_.y, false);
+    }
+    // Textures made before now go up, each once.
+    for (Texture* texture : liveTextures_) {
+        if (texture->pending_.empty()) continue;
+        if (backend_ != nullptr)
+            texture->native_ = backend_->CreateTexture(texture->width_, texture->height_, texture->pending_.data(),
+                                                       texture->width_ * 4);
+        texture->pending_ = {};
+    }
+    if (backend_ != nullptr)
+        Log::Info("RenderDevice: offscreen " + std::to_string(size_.x) + "x" + std::to_string(size_.y) + " on " +
+                  backend_->Name());
+    return backend_.get();
+}
+
 RenderDevice::~RenderDevice() {
     fonts_.reset();
     textures_.reset();
-    // Handles held elsewhere keep their Texture objects; only the SDL side goes with the renderer.
+    if (pendingBackend_.valid()) backend_ = pendingBackend_.get();
+    // Handles held elsewhere keep their Texture objects; only the backend's side goes.
     std::unordered_set<Texture*> live;
     live.swap(liveTextures_);
     for (Texture* texture : live) texture->Release();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    backend_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+const char* RenderDevice::BackendName() const {
+    return backend_ != nullptr ? backend_->Name() : "none";
+}
+
+int RenderDevice::MaxTextureSize() const {
+    // Before the backend starts, the limit every backend offers here.
+    if (!backendTried_) return kTextureLimit;
+    return backend_ != nullptr ? backend_->MaxTextureSize() : kTextureLimit;
+}
+
 glm::ivec2 RenderDevice::Size() const {
-    if (surface_ != nullptr) return {surface_->w, surface_->h};
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {w, h};
+    if (mode_ == RenderMode::Window && backend_ != nullptr) return backend_->Size();
+    return size_;
 }
 
 void RenderDevice::BeginFrame(glm::vec4 clearColor) {
@@ -241,19 +299,13 @@ void RenderDevice::BeginFrame(glm::vec4 clearColor) {
                      " clip rect(s) left pushed at the end of the frame");
         clipStack_.clear();
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Color c = ToSdl(clearColor);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
     inFrame_ = true;
+    if (capture_ != nullptr) capture_->shapes.clear();
+    if (DeviceBackend* backend = Backend()) backend->Begin(clearColor);
 }
 
 void RenderDevice::EndFrame() {
-    if (mode_ == RenderMode::Window) {
-        SDL_RenderPresent(renderer_);
-    } else {
-        SDL_RenderFlush(renderer_);
-    }
+    if (DeviceBackend* backend = Backend()) backend->End();
     inFrame_ = false;
 }
 
@@ -262,13 +314,11 @@ std::vector<std::uint32_t> RenderDevice::ReadPixels() {
         Log::Warning("RenderDevice: read the window's pixels before EndFrame; after it they are undefined");
         return {};
     }
+    DeviceBackend* backend = Backend();
     glm::ivec2 size = Size();
-    if (size.x <= 0 || size.y <= 0) return {};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.x) * size.y);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), size.x * 4) != 0) {
-        Log::Error(std::string("RenderDevice: cannot read pixels: ") + SDL_GetError());
-        return {};
-    }
+    if (backend == nullptr || size.x <= 0 || size.y <= 0) return {};
+    std::vector<std::uint32_t> pixels;
+    if (!backend->ReadPixels(pixels)) return {};
     return pixels;
 }
 
@@ -285,14 +335,35 @@ bool RenderDevice::SaveScreenshot(const std::string& path) {
 bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 corners[4], UvRect uv,
                                glm::vec4 tint) {
     if (!texture || !texture->Valid()) return false;
-    const RenderVertex quad[4] = {
-        {corners[0], tint, {uv.min.x, uv.min.y}},
-        {corners[1], tint, {uv.max.x, uv.min.y}},
-        {corners[2], tint, {uv.max.x, uv.max.y}},
-        {corners[3], tint, {uv.min.x, uv.max.y}},
-    };
-    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-    return DrawTriangles(quad, kQuadIndices, texture);
+    DeviceBackend* backend = Backend();
+    if (backend == nullptr || texture->native_ == nullptr) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!Finite(corners[i])) return false;
+    if (!Finite(uv.min) || !Finite(uv.max)) return false;
+
+    const float guard = backend->GuardBand();
+    const glm::vec2 lo(-guard);
+    const glm::vec2 hi = glm::vec2(Size()) + guard;
+    bool within = true;
+    for (int i = 0; i < 4; ++i)
+        within = within && corners[i].x >= lo.x && corners[i].y >= lo.y && corners[i].x <= hi.x && corners[i].y <= hi.y;
+    ScreenRect upright;
+    glm::vec2 cut[4] = {corners[0], corners[1], corners[2], corners[3]};
+    // An upright picture stays one quad when cut, so backgrounds keep their fast path.
+    if (within || AxisAlignedQuad(corners, upright)) {
+        if (!within && !CutUprightQuad(cut, uv, lo, hi)) return true;  // off screen
+        if (capture_ != nullptr) {
+            RenderVertex quad[4];
+            QuadVertices(cut, uv, tint, quad);
+            Record(texture.get(), quad, kQuadIndices);
+        }
+        if (backend->DrawQuad(*texture->native_, cut, uv, tint)) return true;
+        ReportDrawFailure("a texture");
+        return false;
+    }
+    RenderVertex quad[4];
+    QuadVertices(corners, uv, tint, quad);
+    return DrawChecked(quad, kQuadIndices, texture.get());
 }
 
 bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
@@ -308,14 +379,22 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
             if (i < 0 || i >= count) return false;
         }
     }
-
-    const glm::vec2 size(Size());
-    const glm::vec2 lo(-kGuardBand);
-    const glm::vec2 hi = size + kGuardBand;
-    bool withinGuard = true;
     for (const RenderVertex& v : vertices) {
         // Points projected from behind a camera come out as inf or NaN; drop the whole batch.
         if (!Finite(v.position) || !Finite(v.uv)) return false;
+    }
+    return DrawChecked(vertices, indices, texture.get());
+}
+
+bool RenderDevice::DrawChecked(std::span<const RenderVertex> vertices, std::span<const int> indices,
+                               Texture* texture) {
+    DeviceBackend* backend = Backend();
+    if (backend == nullptr || (texture != nullptr && texture->native_ == nullptr)) return false;
+    const float guard = backend->GuardBand();
+    const glm::vec2 lo(-guard);
+    const glm::vec2 hi = glm::vec2(Size()) + guard;
+    bool withinGuard = true;
+    for (const RenderVertex& v : vertices) {
         withinGuard = withinGuard && v.position.x >= lo.x && v.position.y >= lo.y && v.position.x <= hi.x &&
                       v.position.y <= hi.y;
     }
@@ -325,42 +404,13 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
         vertices = scratch_->clipped;
         indices = {};
     }
-
-    if (texture) {
-        bool large = false;
-        const std::size_t n = indices.empty() ? vertices.size() : indices.size();
-        auto at = [&](std::size_t i) -> const RenderVertex& {
-            return vertices[indices.empty() ? i : static_cast<std::size_t>(indices[i])];
-        };
-        for (std::size_t t = 0; t + 2 < n && !large; t += 3)
-            for (int k = 0; k < 3; ++k)
-                if (glm::length(at(t + k).position - at(t + (k + 1) % 3).position) > kMaxTexturedEdge) large = true;
-        if (large) {
-            std::vector<RenderVertex>& pieces = scratch_->subdivided;
-            pieces.clear();
-            for (std::size_t t = 0; t + 2 < n; t += 3) Subdivide(at(t), at(t + 1), at(t + 2), 0, pieces);
-            vertices = pieces;
-            indices = {};
-        }
-    }
-
-    std::vector<SDL_Vertex>& out = scratch_->sdlVertices;
-    out.clear();
-    out.reserve(vertices.size());
-    for (const RenderVertex& v : vertices) {
-        out.push_back({{v.position.x, v.position.y}, ToSdl(v.colour), {v.uv.x, v.uv.y}});
-    }
-    SDL_Texture* native = texture ? texture->Native() : nullptr;
-    int result = SDL_RenderGeometry(renderer_, native, out.data(), static_cast<int>(out.size()),
-                                    indices.empty() ? nullptr : indices.data(),
-                                    static_cast<int>(indices.size()));
-    if (result != 0) {
+    if (capture_ != nullptr) Record(texture, vertices, indices);
+    if (!backend->DrawTriangles(vertices, indices, texture ? texture->native_.get() : nullptr)) {
         ReportDrawFailure("triangles");
         return false;
     }
     return true;
 }
-
 bool RenderDevice::DrawPolyline(std::span<const glm::vec2> points, float width, glm::vec4 colour,
                                 bool closed, bool roundJoins) {
     if (points.size() < 2 || !(width > 0.0f)) return false;
@@ -409,21 +459,16 @@ bool RenderDevice::DrawPolyline(std::span<const glm::vec2> points, float width, 
 
 bool RenderDevice::DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) {
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || !std::isfinite(rect.x + rect.y + rect.w + rect.h)) return false;
-    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    if (filled) {
-        // Same guard as for triangles; an outline must keep its edges where they are.
-        const glm::vec2 size(Size());
-        const float x0 = std::max(rect.x, -kGuardBand);
-        const float y0 = std::max(rect.y, -kGuardBand);
-        const float x1 = std::min(rect.x + rect.w, size.x + kGuardBand);
-        const float y1 = std::min(rect.y + rect.h, size.y + kGuardBand);
-        if (x1 <= x0 || y1 <= y0) return true;  // off screen
-        r = {x0, y0, x1 - x0, y1 - y0};
+    DeviceBackend* backend = Backend();
+    if (backend == nullptr) return false;
+    if (capture_ != nullptr && filled) {
+        const glm::vec2 corners[4] = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
+                                      {rect.x, rect.y + rect.h}};
+        RenderVertex quad[4];
+        QuadVertices(corners, {}, colour, quad);
+        Record(nullptr, quad, kQuadIndices);
     }
-    SDL_Color c = ToSdl(colour);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    int result = filled ? SDL_RenderFillRectF(renderer_, &r) : SDL_RenderDrawRectF(renderer_, &r);
-    if (result != 0) {
+    if (!backend->DrawRect(rect, colour, filled)) {
         ReportDrawFailure("rect");
         return false;
     }
@@ -462,53 +507,61 @@ void RenderDevice::PopClipRect() {
 }
 
 void RenderDevice::ApplyClip() {
-    if (clipStack_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    const ScreenRect& top = clipStack_.back();
-    // Keep within int range; an empty rect still clips everything away.
-    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); };
-    SDL_Rect r{toInt(top.x), toInt(top.y), toInt(top.w), toInt(top.h)};
-    SDL_RenderSetClipRect(renderer_, &r);
+    DeviceBackend* backend = Backend();
+    if (backend == nullptr) return;
+    if (clipStack_.empty()) backend->SetClip(std::nullopt);
+    else backend->SetClip(clipStack_.back());
 }
 
 TextureHandle RenderDevice::CreateTexture(int width, int height, const void* argbPixels, int pitchBytes,
                                           glm::vec2 naturalSize) {
-    if (width < 1 || height < 1 || width > maxTextureSize_ || height > maxTextureSize_) {
+    const int limit = MaxTextureSize();
+    if (width < 1 || height < 1 || width > limit || height > limit) {
         Log::Error("RenderDevice: texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                   " is outside 1.." + std::to_string(maxTextureSize_));
+                   " is outside 1.." + std::to_string(limit));
         return {};
     }
-    if (argbPixels == nullptr || pitchBytes < width * 4) {
+    if (argbPixels == nullptr || pitchBytes < width * 4 || pitchBytes % 4 != 0) {
         Log::Error("RenderDevice: texture pixels missing or rows too short");
         return {};
     }
-    SDL_Texture* native =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (native == nullptr) {
-        Log::Error(std::string("RenderDevice: cannot make a texture: ") + SDL_GetError());
-        return {};
+    const auto* pixels = static_cast<const std::uint32_t*>(argbPixels);
+    TextureHandle made = MakeTexture(width, height, pixels, pitchBytes, naturalSize);
+    if (made && capture_ != nullptr) capture_->pixels[made.get()] = TightRows(width, height, pixels, pitchBytes);
+    return made;
+}
+
+TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes,
+                                        glm::vec2 naturalSize) {
+    if (!backendTried_) {
+        // The backend has not started yet: keep the pixels until it does.
+        TextureHandle handle(new Texture(this, nullptr, width, height, naturalSize));
+        handle->pending_ = TightRows(width, height, pixels, pitchBytes);
+        liveTextures_.insert(handle.get());
+        return handle;
     }
-    if (SDL_UpdateTexture(native, nullptr, argbPixels, pitchBytes) != 0) {
-        Log::Error(std::string("RenderDevice: cannot fill a texture: ") + SDL_GetError());
-        SDL_DestroyTexture(native);
-        return {};
-    }
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(native, SDL_ScaleModeLinear);
-    TextureHandle handle(new Texture(this, native, width, height, naturalSize));
+    if (backend_ == nullptr) return {};
+    std::unique_ptr<BackendTexture> native = backend_->CreateTexture(width, height, pixels, pitchBytes);
+    if (native == nullptr) return {};
+    TextureHandle handle(new Texture(this, std::move(native), width, height, naturalSize));
     liveTextures_.insert(handle.get());
     return handle;
 }
 
 void RenderDevice::ForgetTexture(Texture* texture) { liveTextures_.erase(texture); }
 
+void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
+    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), {}};
+    const std::size_t n = indices.empty() ? vertices.size() : indices.size();
+    for (std::size_t i = 0; i < n; ++i) shape.triangles.push_back(vertices[indices.empty() ? i : std::size_t(indices[i])]);
+    capture_->shapes.push_back(std::move(shape));
+}
+
 void RenderDevice::ReportDrawFailure(const char* what) {
     // Once per device: a bad call usually repeats every frame.
     if (drawFailureReported_) return;
     drawFailureReported_ = true;
-    Log::Error(std::string("RenderDevice: drawing ") + what + " failed: " + SDL_GetError());
+    Log::Error(std::string("RenderDevice: drawing ") + what + " failed on " + BackendName() + ": " + SDL_GetError());
 }
 
 }  // namespace sky

@@ -1,4 +1,6 @@
 // The low-level drawing device: a window, or an offscreen picture for headless runs and tests.
+// Drawing is batched OpenGL ES 2 (a window's context, or EGL on Mesa's software rasteriser
+// headless), with SDL's software renderer as the fallback when GL cannot start.
 //
 // Everything is drawn in screen pixels (origin top-left, y down); callers project world positions
 // themselves. Colours are straight-alpha RGBA in 0..1 and always blend over what is below.
@@ -12,24 +14,33 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Window;
 
 namespace sky {
 
 class FontCache;
+class DeviceBackend;
 class TextureCache;
 
 enum class RenderMode {
-    Offscreen,  // software renderer on a picture in memory; needs no display and no video driver
-    Window,     // a desktop window, accelerated where possible, software otherwise
+    Offscreen,  // a picture in memory; needs no display and no video driver
+    Window,     // a desktop window
+};
+
+// Which drawing code fills the pixels.
+enum class RenderBackend {
+    Auto,      // OpenGL where it starts, else software; SKYHOP_RENDERER=gl|software overrides
+    Gl,        // OpenGL ES 2 (a window's context, or EGL on the software rasteriser headless)
+    Software,  // SDL's software renderer
 };
 
 struct RenderDeviceDef {
@@ -39,6 +50,7 @@ struct RenderDeviceDef {
     std::string title = "skyhop";  // window caption
     bool vsync = true;             // window only
     bool resizable = false;        // window only
+    RenderBackend backend = RenderBackend::Auto;
 };
 
 // Axis-aligned rectangle in screen pixels.
@@ -72,10 +84,16 @@ public:
     ~RenderDevice();
 
     RenderMode Mode() const { return mode_; }
+    // "gl" or "software": the drawing code in use ("none" until an offscreen device first draws).
+    const char* BackendName() const;
     // Drawable size in pixels (for a window, what the renderer outputs to right now).
     glm::ivec2 Size() const;
     // Largest texture side the renderer accepts.
-    int MaxTextureSize() const { return maxTextureSize_; }
+    int MaxTextureSize() const;
+
+    // Offscreen GL starts on first use; this starts it in the background now, so the first
+    // drawn frame does not wait for it. For runs that will draw.
+    void WarmUp();
 
     // Starts a frame filled with clearColor; drops any clip rects left from the last frame.
     void BeginFrame(glm::vec4 clearColor);
@@ -120,8 +138,21 @@ public:
     TextureCache& Textures() { return *textures_; }
     FontCache& Fonts() { return *fonts_; }
 
-    // Engine-internal handles to SDL.
-    SDL_Renderer* NativeRenderer() const { return renderer_; }
+    // Engine-internal, for benchmarks: while set, each frame's shapes as they go to the backend
+    // (cut to the screen, as triangle lists; cleared at BeginFrame) and the pixels of every
+    // texture made.
+    struct Capture {
+        struct Shape {
+            const Texture* texture = nullptr;  // null: plain colours
+            std::optional<ScreenRect> clip;
+            std::vector<RenderVertex> triangles;
+        };
+        std::vector<Shape> shapes;
+        std::unordered_map<const Texture*, std::vector<std::uint32_t>> pixels;  // 0xAARRGGBB rows
+    };
+    void SetCapture(Capture* capture) { capture_ = capture; }
+
+    // Engine-internal: the window, null offscreen.
     SDL_Window* NativeWindow() const { return window_; }
 
 private:
@@ -131,13 +162,22 @@ private:
     void ApplyClip();
     void ForgetTexture(Texture* texture);
     void ReportDrawFailure(const char* what);
+    // The backend, brought up on first use; null only when nothing can draw.
+    DeviceBackend* Backend();
+    bool DrawChecked(std::span<const RenderVertex> vertices, std::span<const int> indices, Texture* texture);
+    TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
+    void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices);
 
     RenderMode mode_;
+    RenderBackend backendWanted_ = RenderBackend::Auto;
+    glm::ivec2 size_{0};
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;    // offscreen target
-    SDL_Renderer* renderer_ = nullptr;
-    int maxTextureSize_ = 4096;
+    std::unique_ptr<DeviceBackend> backend_;
+    bool backendTried_ = false;
+    std::future<std::unique_ptr<DeviceBackend>> pendingBackend_;
+    std::string pendingWhy_;
+    Capture* capture_ = nullptr;
     bool inFrame_ = false;
     std::vector<ScreenRect> clipStack_;
     std::unordered_set<Texture*> liveTextures_;

@@ -8,12 +8,13 @@
 #include <glm/vec2.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-
-struct SDL_Texture;
+#include <vector>
 
 namespace sky {
 
+class BackendTexture;
 class RenderDevice;
 
 class Texture {
@@ -23,7 +24,7 @@ public:
     ~Texture();
 
     // False once the device that made it has been destroyed.
-    bool Valid() const { return texture_ != nullptr; }
+    bool Valid() const { return native_ != nullptr || !pending_.empty(); }
     // Size of the pixel grid.
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -34,17 +35,18 @@ public:
     // Bytes of pixel memory, for cache budgets.
     std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
-    // Engine-internal: the SDL texture, or null once released.
-    SDL_Texture* Native() const { return texture_; }
-
 private:
     friend class RenderDevice;
-    Texture(RenderDevice* device, SDL_Texture* texture, int width, int height, glm::vec2 naturalSize);
-    // Frees the SDL texture now; the device calls it on everything it made before it goes.
+    Texture(RenderDevice* device, std::unique_ptr<BackendTexture> native, int width, int height,
+            glm::vec2 naturalSize);
+    // Frees the backend's picture now; the device calls it on everything it made before it goes.
     void Release();
 
     RenderDevice* device_;
-    SDL_Texture* texture_;
+    std::unique_ptr<BackendTexture> native_;
+    // The pixels (0xAARRGGBB rows) of a texture made before the device's backend started; they go
+    // up when it does.
+    std::vector<std::uint32_t> pending_;
     int width_;
     int height_;
     glm::vec2 naturalSize_;

@@ -23,10 +23,12 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
     std::string error;
     auto o = Parse({"--headless", "--seconds", "2.5", "--scene", "e_01", "--plane", "playerplane_b", "--size",
                     "1950x900", "--screenshot", "1.5:/tmp/a.png", "--lang", "zh-Hant", "--channel", "ApplePay",
-                    "--offline"},
+                    "--offline", "--renderer", "software", "--draw-every-frame"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->renderer, "software");
+    EXPECT_TRUE(o->drawEveryFrame);
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     EXPECT_EQ(o->scene, "e_01");
     EXPECT_EQ(o->width, 1950);
@@ -35,7 +37,7 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
     for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seconds"}, {"--seconds", "x"},
                                          {"--size", "12x"}, {"--size", "10x10"}, {"--screenshot", "nope"},
                                          {"--frame-time", "0"}, {"--frame-time", "1e-300"}, {"--frame-time", "0.5"},
-                                         {"--channel", "Steam"}}) {
+                                         {"--channel", "Steam"}, {"--renderer", "vulkan"}}) {
         error.clear();
         EXPECT_FALSE(Parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());

@@ -55,12 +55,23 @@ void ExpectProbes(const Pixels& pixels, std::span<const Probe> probes) {
     }
 }
 
+// The backend the drawing tests run on; each runs on both.
+RenderBackend gBackend = RenderBackend::Auto;
+
 std::unique_ptr<RenderDevice> Offscreen(int w = 64, int h = 64) {
     RenderDeviceDef def;
     def.width = w;
     def.height = h;
+    def.backend = gBackend;
     return RenderDevice::Create(def);
 }
+
+class RenderDeviceOn : public ::testing::TestWithParam<RenderBackend> {
+protected:
+    void SetUp() override { gBackend = GetParam(); }
+    void TearDown() override { gBackend = RenderBackend::Auto; }
+    const char* Name() const { return GetParam() == RenderBackend::Gl ? "gl" : "software"; }
+};
 
 TextureHandle WhiteTexture(RenderDevice& device) {
     const std::uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
@@ -87,7 +98,7 @@ Pixels LoadPng(const std::string& path) {
     return {std::move(data), w};
 }
 
-TEST(RenderDevice, OffscreenStartsNoVideoSubsystem) {
+TEST_P(RenderDeviceOn, OffscreenStartsNoVideoSubsystem) {
     const Uint32 videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
     auto device = Offscreen(80, 50);
     ASSERT_NE(device, nullptr);
@@ -103,7 +114,7 @@ TEST(RenderDevice, RejectsBadSize) {
 
 // A red diamond (a square turned 45 degrees, drawn as a tinted texture) and a triangle with one
 // colour per corner; the PNG screenshot must show both where they were drawn.
-TEST(RenderDevice, ScreenshotShowsRotatedQuadAndVertexColours) {
+TEST_P(RenderDeviceOn, ScreenshotShowsRotatedQuadAndVertexColours) {
     auto device = Offscreen(128, 64);
     ASSERT_NE(device, nullptr);
     TextureHandle white = WhiteTexture(*device);
@@ -134,7 +145,7 @@ TEST(RenderDevice, ScreenshotShowsRotatedQuadAndVertexColours) {
     ExpectProbes(Pixels(device->ReadPixels(), 128), probes);
 }
 
-TEST(RenderDevice, ClipRectsNestAndRestore) {
+TEST_P(RenderDeviceOn, ClipRectsNestAndRestore) {
     auto device = Offscreen();
     ASSERT_NE(device, nullptr);
     device->BeginFrame(kBlack);
@@ -157,7 +168,7 @@ TEST(RenderDevice, ClipRectsNestAndRestore) {
     ExpectProbes(Pixels(device->ReadPixels(), 64), probes);
 }
 
-TEST(RenderDevice, RoundJoinsFillTheOuterCorner) {
+TEST_P(RenderDeviceOn, RoundJoinsFillTheOuterCorner) {
     const glm::vec2 elbow[3] = {{10, 10}, {40, 10}, {40, 50}};
     for (bool round : {false, true}) {
         SCOPED_TRACE(round ? "round joins" : "plain joins");
@@ -174,7 +185,7 @@ TEST(RenderDevice, RoundJoinsFillTheOuterCorner) {
 
 // A background quad reaching far past the screen (the software renderer would allocate for its
 // whole size) and a huge vertex-coloured triangle, whose colours must survive being cut.
-TEST(RenderDevice, HugeShapesAreCutToTheScreen) {
+TEST_P(RenderDeviceOn, HugeShapesAreCutToTheScreen) {
     auto device = Offscreen();
     ASSERT_NE(device, nullptr);
     TextureHandle white = WhiteTexture(*device);
@@ -207,7 +218,7 @@ TEST(RenderDevice, HugeShapesAreCutToTheScreen) {
 
 // Large pictures over most of a real-size screen, cut at its edges: the software renderer's
 // triangle filler overflowed on such triangles and read far outside the picture.
-TEST(RenderDevice, LargePicturesCutAtTheScreenEdgesDraw) {
+TEST_P(RenderDeviceOn, LargePicturesCutAtTheScreenEdgesDraw) {
     auto device = Offscreen(1280, 720);
     ASSERT_NE(device, nullptr);
     struct Case {
@@ -229,7 +240,7 @@ TEST(RenderDevice, LargePicturesCutAtTheScreenEdgesDraw) {
     }
 }
 
-TEST(RenderDevice, DegenerateDrawsAreRefused) {
+TEST_P(RenderDeviceOn, DegenerateDrawsAreRefused) {
     auto device = Offscreen();
     ASSERT_NE(device, nullptr);
     device->BeginFrame(kBlack);
@@ -250,7 +261,7 @@ TEST(RenderDevice, DegenerateDrawsAreRefused) {
     ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{0, 0, '0'}, {5, 5, '0'}});
 }
 
-TEST(RenderDevice, HandlesOutliveTheirDevice) {
+TEST_P(RenderDeviceOn, HandlesOutliveTheirDevice) {
     TextureHandle kept;
     {
         auto device = Offscreen();
@@ -270,6 +281,68 @@ TEST(RenderDevice, HandlesOutliveTheirDevice) {
     EXPECT_FALSE(other->DrawTriangles(tri, {}, kept));  // not drawn as a flat white shape either
     other->EndFrame();
     ExpectProbes(Pixels(other->ReadPixels(), 64), std::vector<Probe>{{5, 5, '0'}});
+}
+
+// Upright pictures take a fast path (a rectangle copy in software, a plain quad in GL) and are
+// cut to the screen with their uvs; mirrored ones too. A picture red on its left half and blue on
+// its right, drawn from off the left edge to x = 96: its halves must meet at x = 32.
+TEST_P(RenderDeviceOn, UprightPicturesKeepTheirPixelsWhereCut) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    std::vector<std::uint32_t> halves(64 * 8, 0xFFFF0000u);
+    for (int y = 0; y < 8; ++y) std::fill(halves.begin() + y * 64 + 32, halves.begin() + y * 64 + 64, 0xFF0000FFu);
+    TextureHandle t = device->CreateTexture(64, 8, halves.data(), 64 * 4, {64.0f, 8.0f});
+    ASSERT_TRUE(t);
+    struct Case {
+        float left, right;  // x of corners 0 and 1: mirrored when left > right
+        std::vector<Probe> probes;
+    } cases[] = {
+        {-32.0f, 96.0f, {{10, 32, 'r'}, {26, 32, 'r'}, {38, 32, 'b'}, {63, 32, 'b'}}},
+        {96.0f, -32.0f, {{10, 32, 'b'}, {26, 32, 'b'}, {38, 32, 'r'}, {63, 32, 'r'}}},
+        {-1000.0f, 96.0f, {{10, 32, 'b'}, {63, 32, 'b'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        device->BeginFrame(kBlack);
+        const glm::vec2 quad[4] = {{c.left, 8}, {c.right, 8}, {c.right, 56}, {c.left, 56}};
+        EXPECT_TRUE(device->DrawTexture(t, quad));
+        device->EndFrame();
+        Pixels pixels(device->ReadPixels(), 64);
+        ExpectProbes(pixels, c.probes);
+        ExpectProbes(pixels, std::vector<Probe>{{32, 4, '0'}, {32, 60, '0'}});
+    }
+}
+
+// Offscreen GL starts with the first frame; a texture made before that waits for it and draws.
+TEST_P(RenderDeviceOn, TexturesMadeBeforeTheFirstFrameDraw) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    const std::uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    TextureHandle early = device->CreateTexture(2, 2, green, 8, {2.0f, 2.0f});
+    ASSERT_TRUE(early && early->Valid());
+    device->BeginFrame(kBlack);
+    EXPECT_STREQ(device->BackendName(), Name());
+    const glm::vec2 quad[4] = {{0, 0}, {32, 0}, {32, 64}, {0, 64}};
+    EXPECT_TRUE(device->DrawTexture(early, quad));
+    device->EndFrame();
+    ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{16, 32, 'g'}, {48, 32, '0'}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderDeviceOn, ::testing::Values(RenderBackend::Gl, RenderBackend::Software),
+                         [](const auto& info) { return info.param == RenderBackend::Gl ? "gl" : "software"; });
+
+// Left to itself the device draws with GL; SKYHOP_RENDERER=software picks the fallback.
+TEST(RenderDevice, TheEnvironmentPicksTheBackend) {
+    for (const char* wanted : {"gl", "software"}) {
+        SCOPED_TRACE(wanted);
+        setenv("SKYHOP_RENDERER", wanted, 1);
+        auto device = Offscreen();
+        unsetenv("SKYHOP_RENDERER");
+        ASSERT_NE(device, nullptr);
+        device->BeginFrame(kBlack);
+        device->EndFrame();
+        EXPECT_STREQ(device->BackendName(), wanted);
+    }
 }
 
 // The window path without a display, on SDL's dummy video driver (software fallback included).
