@@ -15,6 +15,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     def.width = options.width;
     def.height = options.height;
     def.mode = window ? RenderMode::Window : RenderMode::Offscreen;
+    def.resizable = true;
     auto device = RenderDevice::Create(def);
     if (!device && window) {
         Log::Warning("No window could be opened; running without one");
@@ -23,7 +24,9 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
         device = RenderDevice::Create(def);
     }
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
-    return std::make_unique<SdlDisplay>(*renderer, window);
+    auto display = std::make_unique<SdlDisplay>(*renderer, window);
+    if (window && options.fullscreen) display->SetFullscreen(true);
+    return display;
 }
 
 }  // namespace sky
