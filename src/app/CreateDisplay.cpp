@@ -17,6 +17,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     def.mode = window ? RenderMode::Window : RenderMode::Offscreen;
     if (options.renderer == "gl") def.backend = RenderBackend::Gl;
     if (options.renderer == "software") def.backend = RenderBackend::Software;
+    def.resizable = true;
     auto device = RenderDevice::Create(def);
     if (!device && window) {
         Log::Warning("No window could be opened; running without one");
@@ -30,6 +31,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
     auto display = std::make_unique<SdlDisplay>(*renderer, window);
     if (options.drawEveryFrame) renderer->drawEveryFrame = true;
+    if (window && options.fullscreen) display->SetFullscreen(true);
     return display;
 }
 

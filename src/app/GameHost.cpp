@@ -138,6 +138,10 @@ void GameHost::Frame(float frameTime) {
         script_->Feed(frameEnd, input(), [this](const std::string& name) { return Locate(name); },
                       [](const std::string& text) { Log::Warning(text); });
     QueueDueScreenshots(frameEnd);
+    // In the background (window unfocused or minimised) the game stands still, as a phone app does.
+    if (world_->paused() != !input().focused())
+        Log::Info(input().focused() ? "app: back in the foreground, resuming" : "app: in the background, paused");
+    world_->SetPaused(!input().focused());
     world_->Step(frameTime);
     if (display_)
         for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);

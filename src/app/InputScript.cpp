@@ -61,7 +61,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
         if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || !(s["t"].get<double>() >= 0))
             return fail("needs a time \"t\" in seconds");
         if (s["t"].get<double>() > kLatestStep) return fail("\"t\" is later than a day into the run");
-        report.CheckKeys(s, {"t", "tap", "down", "move", "up", "key", "hold", "finger", "press", "release"}, who);
+        report.CheckKeys(s, {"t", "tap", "down", "move", "up", "key", "hold", "finger", "press", "release", "focus"}, who);
         ScriptStep step;
         step.t = s["t"].get<double>();
         if (s.contains("finger")) {
@@ -77,6 +77,12 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
             if (!s["hold"].is_number() || !(s["hold"].get<double>() >= 0)) return fail("hold must be seconds");
             if (s["hold"].get<double>() > kLatestStep) return fail("hold is longer than a day");
             hold = s["hold"].get<double>();
+        }
+        if (s.contains("focus")) {
+            if (!s["focus"].is_boolean()) return wrong("focus", "true or false");
+            step.kind = s["focus"].get<bool>() ? ScriptStep::Kind::Focus : ScriptStep::Kind::Blur;
+            script.steps_.push_back(step);
+            continue;
         }
         if (s.contains("key")) {
             if (!s["key"].is_string()) return wrong("key", "a key name");
@@ -119,7 +125,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
             script.steps_.push_back(step);
             placed = true;
         }
-        if (!placed) return fail("needs one of down, move, up, tap or key");
+        if (!placed) return fail("needs one of down, move, up, tap, key or focus");
     }
     std::stable_sort(script.steps_.begin(), script.steps_.end(), [](auto& a, auto& b) { return a.t < b.t; });
     return script;
@@ -148,6 +154,10 @@ void InputScript::Feed(double now, Input& input, const std::function<std::option
         const ScriptStep& s = steps_[next_++];
         if (s.kind == ScriptStep::Kind::KeyDown) { input.KeyDown(s.key); continue; }
         if (s.kind == ScriptStep::Kind::KeyUp) { input.KeyUp(s.key); continue; }
+        if (s.kind == ScriptStep::Kind::Focus || s.kind == ScriptStep::Kind::Blur) {
+            input.SetFocused(s.kind == ScriptStep::Kind::Focus);
+            continue;
+        }
         Vec2 p = lastPosition_[std::size_t(s.finger)];
         if (s.position) {
             p = *s.position;

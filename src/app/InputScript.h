@@ -7,6 +7,8 @@
 //   { "t": 4.0, "tap": [100, 80], "hold": 0.1 }    press and lift after `hold` seconds
 //   { "t": 5.0, "key": "Escape", "hold": 2 }       press a key and release it after `hold`
 //   { "t": 6.0, "key": "Escape", "press": true }   only press ("release": true only releases)
+//   { "t": 7.0, "focus": false }                    the window loses the focus (the game pauses);
+//                                                   "focus": true brings it back
 // `--record` writes what live input did in the same form.
 #pragma once
 
@@ -24,7 +26,7 @@ namespace sky {
 
 struct ScriptStep {
     double t = 0;
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Focus, Blur } kind = Kind::Down;
     int finger = 0;
     std::optional<Vec2> position;  // screen pixels
     std::string object;            // or a named object, located when the step runs

@@ -2,11 +2,33 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Log.h"
 
 namespace sky {
+namespace {
+
+// SDL tries a sound server first and then ALSA, whose library prints every failed attempt on
+// stderr. With no server and no sound card there is nothing to find: don't ask.
+bool NoSoundOutput() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return false;
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, bool wantSound) {
     if (!wantSound) return std::make_unique<NullAudioDevice>(mixer);
@@ -14,8 +36,12 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, bool wantSound
 }
 
 SdlAudioDevice::SdlAudioDevice(AudioMixer& mixer) : AudioDevice(mixer) {
+    if (NoSoundOutput()) {
+        Log::Info("audio: no sound card or sound server, playing silently");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("audio: no audio system (") + SDL_GetError() + "), playing silently");
+        Log::Info(std::string("audio: no audio system (") + SDL_GetError() + "), playing silently");
         return;
     }
     _subsystem = true;
@@ -30,7 +56,7 @@ SdlAudioDevice::SdlAudioDevice(AudioMixer& mixer) : AudioDevice(mixer) {
     // Only the rate may differ: the mixer follows it, SDL converts anything else.
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (_device == 0) {
-        Log::Warning(std::string("audio: cannot open an output device (") + SDL_GetError() + "), playing silently");
+        Log::Info(std::string("audio: cannot open an output device (") + SDL_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _subsystem = false;
         return;
@@ -44,6 +70,12 @@ SdlAudioDevice::SdlAudioDevice(AudioMixer& mixer) : AudioDevice(mixer) {
 SdlAudioDevice::~SdlAudioDevice() {
     if (_device != 0) SDL_CloseAudioDevice(_device);  // waits for a running callback
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::SetPaused(bool paused) {
+    if (_device == 0 || paused == _paused) return;
+    _paused = paused;
+    SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
 void SdlAudioDevice::Advance(double gameDeltaSeconds) {

@@ -22,6 +22,8 @@ public:
 
     // One frame of game time has passed (already scaled by the game's time scale).
     virtual void Advance(double gameDeltaSeconds) = 0;
+    // While paused nothing reaches the speaker and the mixer stands still.
+    virtual void SetPaused(bool) {}
 
     // True when nothing reaches a speaker and playback follows Advance.
     virtual bool IsSilent() const = 0;
@@ -43,12 +45,14 @@ public:
     ~SdlAudioDevice() override;
 
     void Advance(double gameDeltaSeconds) override;
+    void SetPaused(bool paused) override;
     bool IsSilent() const override { return _device == 0; }
 
 private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
 
     std::uint32_t _device = 0;  // SDL_AudioDeviceID; 0 while silent
+    bool _paused = false;
     bool _subsystem = false;
 };
 

@@ -24,6 +24,9 @@ AudioSystem::~AudioSystem() {
     device_.reset();  // stop the audio thread before the mixer goes
 }
 
-void AudioSystem::EndFrame() { device_->Advance(world_.GetTime().deltaTime); }
+void AudioSystem::EndFrame() {
+    device_->SetPaused(world_.paused());
+    device_->Advance(world_.GetTime().deltaTime);
+}
 
 }  // namespace sky

@@ -42,7 +42,14 @@ bool Input::GetMouseButtonUp() const {
     return std::any_of(touches_.begin(), touches_.end(), [](auto& t) { return t.phase == TouchPhase::Ended; });
 }
 
+void Input::Wheel(Vec2 notches, Vec2 position) {
+    wheelPending_ += notches;
+    wheelAt_ = position;
+}
+
 void Input::BeginFrame() {
+    wheel_ = wheelPending_;
+    wheelPending_ = {0, 0};
     // Fingers lifted last frame are gone; the others rest until they move again.
     std::erase_if(touches_, [](auto& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) {

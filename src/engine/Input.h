@@ -30,6 +30,12 @@ public:
     void PointerUp(int fingerId, Vec2 position);
     void KeyDown(Key key);
     void KeyUp(Key key);
+    // The window gained or lost the focus (or was minimised / restored). Takes effect at once:
+    // the host pauses the game before the next frame runs.
+    void SetFocused(bool focused) { focused_ = focused; }
+    // The mouse wheel, in notches (y positive: away from the user; x positive: to the right),
+    // with the pointer at `position`.
+    void Wheel(Vec2 notches, Vec2 position);
     // Everything fed is also passed here (the --record writer listens).
     std::function<void(const char* kind, int id, Vec2 position, Key key)> onFed;
 
@@ -46,6 +52,10 @@ public:
     bool GetKey(Key key) const { return keys_[int(key)].held; }
     bool GetKeyDown(Key key) const { return keys_[int(key)].down; }
     bool GetKeyUp(Key key) const { return keys_[int(key)].up; }
+    bool focused() const { return focused_; }
+    // Wheel notches turned since the last frame.
+    Vec2 wheelDelta() const { return wheel_; }
+    Vec2 wheelPosition() const { return wheelAt_; }
 
     void BeginFrame() override;
 
@@ -63,6 +73,8 @@ private:
     std::vector<Touch> touches_;
     KeyState keys_[int(Key::Count)];
     Vec2 mouse_{0, 0};
+    Vec2 wheelPending_{0, 0}, wheel_{0, 0}, wheelAt_{0, 0};
+    bool focused_ = true;
 };
 
 }  // namespace sky

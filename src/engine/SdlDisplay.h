@@ -4,15 +4,24 @@
 
 #include "engine/Display.h"
 
+union SDL_Event;
+
 namespace sky {
 
 class RenderSystem;
 
 class SdlDisplay final : public Display {
 public:
+    // A window gets the game's title and icon, and is kept inside the desktop it opens on.
     SdlDisplay(RenderSystem& renderer, bool window);
 
     bool PumpEvents(Input& input) override;
+    // One device event into input: pointer, touch, wheel and keys; focus lost or window
+    // minimised pauses, focus back or restored resumes; F11 and Alt+Enter toggle fullscreen.
+    // False for a request to close. PumpEvents calls it for every pending event.
+    bool Dispatch(const SDL_Event& event, Input& input);
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
     void QueueScreenshot(const std::string& path) override;
     std::vector<std::pair<std::string, bool>> TakeScreenshotResults() override;
     std::optional<Vec2> ScreenCentre(GameObject& object) override;
@@ -21,6 +30,7 @@ public:
 private:
     RenderSystem& renderer_;
     bool window_;
+    bool fullscreen_ = false;
 };
 
 }  // namespace sky

@@ -273,9 +273,19 @@ void World::Step(float frameTime) {
     ++time_.frameCount;
     float unscaled = std::clamp(frameTime, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += unscaled;
+    if (paused_) {
+        time_.deltaTime = 0;
+        for (auto& s : systems_) s->BeginFrame();
+        for (auto& s : systems_) s->Render();
+        for (auto& s : systems_) s->Present();
+        Overlay::Commands().clear();
+        for (auto& s : systems_) s->EndFrame();
+        inFrame_ = false;
+        return;
+    }
     time_.deltaTime = unscaled * std::max(0.0f, time_.timeScale);
     time_.time += time_.deltaTime;
-    time_.unscaledTime += unscaled;
 
     for (auto& s : systems_) s->BeginFrame();
     AdvanceAsyncLoads();

@@ -87,6 +87,11 @@ public:
     // The world the game code runs in (the last one made that is still alive).
     static World* Current();
 
+    // The application is in the background (window unfocused or minimised): frames still pump
+    // input and present the last picture, and the run's clock goes on, but game time, physics,
+    // updates, routines, delayed calls and sound stand still until it is resumed.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
 
@@ -217,6 +222,7 @@ private:
 
     Time time_;
     bool inFrame_ = false;
+    bool paused_ = false;
     double fixedAccumulator_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

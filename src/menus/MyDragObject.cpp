@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIEventSystem.h"
 
@@ -82,9 +83,22 @@ void MyDragObject::OnDrag() {
     target->Translate(step);
 }
 
+void MyDragObject::ApplyWheel(GameObject& target) {
+    auto* input = world().GetSystem<Input>();
+    if (!input || _pressed) return;
+    const Vec2 wheel = input->wheelDelta();
+    if (wheel == Vec2(0, 0) || UIEventSystem::ObjectUnder(world(), input->wheelPosition()) != gameObject()) return;
+    // Along the axes the drag allows: a horizontal row follows either wheel axis, a vertical
+    // shelf moves down when the wheel turns away from the user, as pages do.
+    const float notches = wheel.y + wheel.x;
+    Quat rot = target.rotation();
+    _momentum += rot * (Vec3(notches, -notches, 0) * dragScale * kWheelMomentum);
+}
+
 void MyDragObject::LateUpdate() {
     GameObject* target = Target();
     if (!target) return;
+    ApplyWheel(*target);
     float dt = world().GetTime().deltaTime;
     _momentum -= _scroll;
     _scroll *= DampenFactor(kScrollStrength, dt);

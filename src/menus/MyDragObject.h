@@ -24,6 +24,8 @@ public:
     static constexpr float kDampenStrength = 9;   // the glide loses 0.9 % per millisecond
     static constexpr float kScrollStrength = 20;
     static constexpr float kRestLength = 0.0001f;
+    // Momentum one wheel notch gives: the glide then covers about two units, most of a plane.
+    static constexpr float kWheelMomentum = 0.3f;
 
     void Fields(FieldVisitor& v) override;
 
@@ -43,6 +45,7 @@ public:
 private:
     void OnPress(bool pressed);
     void OnDrag();
+    void ApplyWheel(GameObject& target);
     GameObject* Target() const { return dragTarget ? dragTarget.Get() : gameObject(); }
 
     int _touchId = -1;

@@ -34,9 +34,11 @@ TEST(AudioDeviceTest, WithoutSoundTheDeviceIsSilentAndFollowsGameTime) {
 TEST(AudioDeviceTest, TheSoundCardFallsBackToSilentWhenItCannotOpen) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already opened by another test";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::vector<std::string> warnings;
+    // A machine without sound is not a fault of the game: one info line, no warning.
+    std::vector<std::string> warnings, silent;
     int sink = Log::AddSink([&](LogLevel level, const std::string& line) {
-        if (level == LogLevel::Warning) warnings.push_back(line);
+        if (level >= LogLevel::Warning) warnings.push_back(line);
+        if (line.find("playing silently") != std::string::npos) silent.push_back(line);
     });
     {
         AudioMixer mixer;
@@ -48,8 +50,8 @@ TEST(AudioDeviceTest, TheSoundCardFallsBackToSilentWhenItCannotOpen) {
     }
     Log::RemoveSink(sink);
     ::unsetenv("SDL_AUDIODRIVER");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("playing silently"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    EXPECT_EQ(silent.size(), 1u);
 }
 
 // SDL's dummy driver consumes audio in real time without hardware: the callback path runs.

@@ -1,0 +1,90 @@
+// What a desktop window adds: the game pauses in the background, device events reach Input
+// (touch-screen fingers, the wheel), and the window can go fullscreen.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "TestGame.h"
+#include "app/Options.h"
+#include "engine/Input.h"
+#include "engine/RenderDevice.h"
+#include "engine/RenderSystem.h"
+#include "engine/SdlDisplay.h"
+
+namespace sky {
+namespace {
+
+// A focus step in a touch script stands for the window losing and regaining the focus.
+TEST(DesktopTest, TheGameStandsStillWhileTheWindowHasNoFocus) {
+    test::TempDir dir;
+    Options o;
+    o.inputFile = dir.Write("script.json", std::string(R"([{ "t": 0.5, "focus": false }, { "t": 2.5, "focus": true }])"))
+                      .string();
+    test::TestGame game({}, o);
+    ASSERT_TRUE(game.host->Boot());
+    game.Run(1.5);
+    EXPECT_TRUE(game.world().paused());
+    const double gameTimeWhilePaused = game.world().GetTime().time;
+    const double physicsWhilePaused = game.world().GetTime().fixedTime;
+    game.Run(0.9);
+    EXPECT_DOUBLE_EQ(game.world().GetTime().time, gameTimeWhilePaused);
+    EXPECT_DOUBLE_EQ(game.world().GetTime().fixedTime, physicsWhilePaused);
+    EXPECT_NEAR(gameTimeWhilePaused, 0.5, 0.02);
+    game.Run(0.6);
+    EXPECT_FALSE(game.world().paused());
+    EXPECT_NEAR(game.host->RunTime(), 3.0, 1e-3);
+    EXPECT_NEAR(game.world().GetTime().time, 1.0, 0.03);
+}
+
+TEST(DesktopTest, DeviceEventsReachInput) {
+    test::TestGame game;
+    ASSERT_TRUE(game.host->Boot());
+    auto* renderer = game.world().GetSystem<RenderSystem>();
+    ASSERT_NE(renderer, nullptr);
+    SdlDisplay display(*renderer, false);
+    Input& input = game.host->input();
+
+    // A touch screen's finger: SDL gives fractions of the window, Input pixels.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.5f;
+    EXPECT_TRUE(display.Dispatch(finger, input));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -2;
+    wheel.wheel.mouseX = 100;
+    wheel.wheel.mouseY = 50;
+    EXPECT_TRUE(display.Dispatch(wheel, input));
+    game.Run(1.0 / 60);
+    ASSERT_EQ(input.touchCount(), 1);
+    const glm::ivec2 size = renderer->device()->Size();
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 0.25f * float(size.x));
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 0.5f * float(size.y));
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.wheelDelta(), Vec2(0, -2));
+    EXPECT_EQ(input.wheelPosition(), Vec2(100, 50));
+
+    finger.type = SDL_FINGERUP;
+    display.Dispatch(finger, input);
+    game.Run(1.0 / 60);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.wheelDelta(), Vec2(0, 0));  // a turn counts in one frame only
+
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    display.Dispatch(minimised, input);
+    EXPECT_FALSE(input.focused());
+    minimised.window.event = SDL_WINDOWEVENT_RESTORED;
+    display.Dispatch(minimised, input);
+    EXPECT_TRUE(input.focused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(display.Dispatch(quit, input));
+}
+
+}  // namespace
+}  // namespace sky
