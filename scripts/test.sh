@@ -15,6 +15,8 @@ jobs="$(nproc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# Every test once more in one process, in a random order, so a test that leans on another shows.
+build/tests/skyhop_tests --gtest_shuffle --gtest_brief=1
 
 # -O1 with line tables only: the reports still name file and line, and the suite runs about as
 # fast as the release one (at -O0 it is several times slower, which costs more than the build
@@ -25,5 +27,5 @@ cmake --build build-asan -j"$jobs"
 (cd build-asan && SKYHOP_SOAK_SECONDS="${SKYHOP_ASAN_SOAK_SECONDS:-20}" \
   ctest --output-on-failure -j"$jobs" --timeout 900)
 
-# A short fuzzing run of the promotion feed reader, which reads what a server sends.
+# A short fuzzing run of every reader of outside or authored data (about 75 s in all).
 bash scripts/fuzz.sh

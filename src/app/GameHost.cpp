@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/App.h"
@@ -15,12 +16,14 @@
 #include "engine/Display.h"
 #include "engine/EventLog.h"
 #include "engine/Input.h"
+#include "engine/JsonReport.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ResourceStore.h"
+#include "engine/SoundBank.h"
 
 namespace sky {
 
@@ -84,7 +87,19 @@ std::string GameHost::StartScene() const {
     auto text = ReadFile(content_ / "build.json");
     if (!text) return "splash";
     auto doc = nlohmann::json::parse(*text, nullptr, false);
-    return doc.is_object() ? doc.value("startScene", std::string("splash")) : std::string("splash");
+    JsonReport report("build.json");
+    std::string scene = "splash";
+    if (!doc.is_object()) {
+        report.Problem("", "", "not a JSON object", "starting with " + scene);
+        return scene;
+    }
+    report.CheckKeys(doc, {"startScene", "scenes"}, "");
+    std::string named;
+    if (report.Text(doc, "startScene", named, "")) {
+        if (named.empty()) report.Problem("", "startScene", "empty", "starting with " + scene);
+        else scene = named;
+    }
+    return scene;
 }
 
 bool GameHost::Boot() {
@@ -209,12 +224,10 @@ int GameHost::Run() {
 int GameHost::PackBundles(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    int count = 0;
-    auto write = [&](const std::string& key, const std::string& assetName, std::shared_ptr<Asset> asset) {
-        if (!asset) return;
-        std::ofstream out(dir / (key + AssetBundle::kSuffix), std::ios::binary);
-        out << AssetBundle::Pack(key, {{assetName, asset}}).dump();
-        if (out) ++count;
+    // Bundle key to its assets: a sound may share its key with a scene or template ("logo").
+    std::map<std::string, std::vector<std::pair<std::string, std::shared_ptr<Asset>>>> bundles;
+    auto add = [&](const std::string& name, std::shared_ptr<Asset> asset) {
+        if (asset) bundles[AssetBundle::KeyFor(name)].emplace_back(name, std::move(asset));
     };
     for (auto& entry : std::filesystem::directory_iterator(content_ / "scenes", ec)) {
         if (entry.path().extension() != ".json") continue;
@@ -222,13 +235,39 @@ int GameHost::PackBundles(const std::filesystem::path& dir) {
         auto asset = std::make_shared<Asset>();
         asset->kind = AssetKind::Scene;
         asset->document = resources().LoadScene(name);
-        if (asset->document) write(AssetBundle::KeyFor(name), name, asset);
+        if (asset->document) add(name, asset);
     }
     auto prefabs = resources().resourceDir() / "Prefabs";
     for (auto& entry : std::filesystem::recursive_directory_iterator(prefabs, ec)) {
         if (entry.path().extension() != ".json") continue;
         std::string name = std::filesystem::relative(entry.path(), prefabs).replace_extension().generic_string();
-        write(AssetBundle::KeyFor(name), name, resources().Load("Prefabs/" + name, AssetKind::Template));
+        add(name, resources().Load("Prefabs/" + name, AssetKind::Template));
+    }
+    // Sounds travel as what they are made from: the recording, or else the recipe.
+    SoundBank sounds(content_);
+    for (const std::string& name : sounds.Names()) {
+        auto file = sounds.SourceFile(name);
+        auto bytes = file ? ReadFile(*file) : std::nullopt;
+        if (!bytes) continue;
+        auto asset = std::make_shared<Asset>();
+        asset->kind = AssetKind::AudioClip;
+        if (file->extension() == ".wav") {
+            asset->text = std::move(*bytes);
+        } else {
+            auto recipe = nlohmann::json::parse(*bytes, nullptr, false);
+            if (recipe.is_discarded() || !recipe.is_object()) {
+                Log::Error("sound " + file->string() + " is not a recipe; left out of the bundles");
+                continue;
+            }
+            asset->document = std::make_shared<const nlohmann::json>(std::move(recipe));
+        }
+        add(name, asset);
+    }
+    int count = 0;
+    for (auto& [key, assets] : bundles) {
+        std::ofstream out(dir / (key + AssetBundle::kSuffix), std::ios::binary);
+        out << AssetBundle::Pack(key, assets).dump();
+        if (out) ++count;
     }
     return count;
 }

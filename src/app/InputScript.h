@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,8 +36,10 @@ public:
     // Steps (and holds) later than this are refused: a headless run lasts until the last step.
     static constexpr double kLatestStep = 24 * 3600.0;
 
-    // Null and `error` set when the document is not a valid script.
-    static std::optional<InputScript> Parse(const nlohmann::json& doc, std::string& error);
+    // Null and `error` set (naming the step and the key) when the document is not a valid
+    // script; keys no step has are warned about. `file` names the script in log lines.
+    static std::optional<InputScript> Parse(const nlohmann::json& doc, std::string& error,
+                                            std::string_view file = {});
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
 
     // Feeds every step due by game time `now`. Named objects are located with `locate`; a step

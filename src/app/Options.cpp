@@ -40,7 +40,7 @@ const char* Help() {
            "  --promo-host URL     one server for every promotion feed and picture\n"
            "  --offline            behave as if there were no network\n"
            "  --console            show the on-screen log console\n"
-           "  --pack-bundles DIR   write every scene and template as an asset bundle, then exit\n"
+           "  --pack-bundles DIR   write every scene, template and sound as a bundle, then exit\n"
            "  --help               show this help and exit\n"
            "  --version            print the version and exit\n";
 }

@@ -26,10 +26,14 @@ void DragRangeObject::OnEnable() {
         xRange_ = {_CenterPos.x, _CenterPos.x};
     } else {
         float e = (_MoveRange.x - viewW) / 2;
-        Vec3 p = o->position();
-        if (_Side == DragSide::Right) p.x -= e;
-        else if (_Side == DragSide::Left) p.x += e;
-        o->SetPosition(p);
+        // The start at one edge is taken once, from the authored place; later enables keep the
+        // object where the child left it.
+        if (!placed_) {
+            Vec3 p = o->position();
+            if (_Side == DragSide::Right) p.x -= e;
+            else if (_Side == DragSide::Left) p.x += e;
+            o->SetPosition(p);
+        }
         xRange_ = {_CenterPos.x - e, _CenterPos.x + e};
     }
     if (viewH > _MoveRange.y) {
@@ -38,7 +42,8 @@ void DragRangeObject::OnEnable() {
         float f = (_MoveRange.y - viewH) / 2;
         yRange_ = {_CenterPos.y - f, _CenterPos.y + f};
     }
-    initialLocal_ = o->localPosition();
+    if (!placed_) initialLocal_ = o->localPosition();
+    placed_ = true;
 }
 
 void DragRangeObject::ResetPosition() { gameObject()->SetLocalPosition(initialLocal_); }

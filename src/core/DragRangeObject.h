@@ -36,7 +36,8 @@ protected:
 
 private:
     Vec2 xRange_{0, 0}, yRange_{0, 0};
-    Vec3 initialLocal_{0, 0, 0};
+    Vec3 initialLocal_{0, 0, 0};  // where the object starts, for ResetPosition
+    bool placed_ = false;         // the start at the chosen edge has been taken
 };
 
 }  // namespace sky

@@ -132,7 +132,7 @@ void MgrAudio::PlayFromBundle(const std::string& name, Ready ready, bool loop, f
     StartRoutine(bundles->LoadAssetAsync(
         AssetBundle::KeyFor(name), name,
         [this, ready, name, loop, volume](std::shared_ptr<Asset> asset) { PlayBundleClip(asset, ready, name, loop, volume); },
-        true));
+        true, AssetKind::AudioClip));
 }
 
 namespace {
@@ -167,7 +167,7 @@ void MgrAudio::PlayOnceFromBundle(const std::string& name, Ready ready, float vo
     StartRoutine(bundles->LoadAssetAsync(
         AssetBundle::KeyFor(name), name,
         [this, ready, name, volume](std::shared_ptr<Asset> asset) { PlayOnceBundleClip(asset, ready, name, volume); },
-        true));
+        true, AssetKind::AudioClip));
 }
 
 void MgrAudio::PlayOnceBundleClip(std::shared_ptr<Asset> asset, Ready ready, std::string name, float volume) {

@@ -79,22 +79,36 @@ Routine MgrBundle::LoadAssetAsyncCached(std::string b, std::string a, OnLoaded c
     return Load(std::move(b), std::move(a), std::move(cb), unload, k, true, true);
 }
 
+RoutineHandle MgrBundle::Fetch(const std::string& name, bool cached) {
+    auto it = _fetches.find(name);
+    if (it != _fetches.end() && it->second && !it->second->finished) return it->second;
+    RoutineHandle fetch = StartRoutine(Download(name, cached));
+    _fetches[name] = fetch;
+    return fetch;
+}
+
+void MgrBundle::EndUse(const std::string& name) {
+    auto it = _users.find(name);
+    if (it != _users.end() && --it->second <= 0) _users.erase(it);
+}
+
 Routine MgrBundle::Load(std::string bundle, std::string asset, OnLoaded onLoaded, bool unloadAfter, AssetKind kind,
                         bool cached, bool async) {
+    ++_users[bundle];
     if (!_bundles.count(bundle)) {
-        RoutineHandle download = StartRoutine(Download(bundle, cached));
-        co_await WaitFor(download);
-        if (_bundles.count(bundle)) {
-            RoutineHandle load = StartRoutine(Load(bundle, asset, onLoaded, unloadAfter, kind, cached, async));
-            co_await WaitFor(load);
+        RoutineHandle fetch = Fetch(bundle, cached);
+        co_await WaitFor(fetch);
+        if (!_bundles.count(bundle)) {
+            EndUse(bundle);
+            co_return;
         }
-        co_return;
     }
     std::shared_ptr<AssetBundle> held = _bundles[bundle];
     if (async) co_await NextFrame();  // the asynchronous load completes on a later frame
     auto loaded = held->LoadAsset(asset, kind);
+    EndUse(bundle);
     if (loaded && onLoaded) onLoaded(loaded);
-    if (unloadAfter) UnloadBundle(bundle, false);
+    if (unloadAfter && !_users.count(bundle)) UnloadBundle(bundle, false);
 }
 
 SKY_REGISTER_COMPONENT(MgrBundle);

@@ -46,11 +46,19 @@ public:
 
 private:
     Routine Download(std::string name, bool cached);
+    // One download per bundle at a time: a load that needs a bundle already on its way waits
+    // for that download instead of starting its own.
+    RoutineHandle Fetch(const std::string& name, bool cached);
+    // Loads under way per bundle. A load that asked to unload afterwards lets the bundle go
+    // only when it is the last one under way, so overlapping loads from one bundle all arrive.
+    void EndUse(const std::string& name);
     Routine Load(std::string bundle, std::string asset, OnLoaded onLoaded, bool unloadAfter, AssetKind kind,
                  bool cached, bool async);
 
     std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>> _bundles;
     std::string _bundleBase;
+    std::map<std::string, RoutineHandle, std::less<>> _fetches;
+    std::map<std::string, int, std::less<>> _users;
 };
 
 }  // namespace sky

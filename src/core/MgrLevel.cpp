@@ -16,25 +16,15 @@ namespace sky {
 
 namespace {
 
-// Components of these kinds go when a scene is left: the back-key handler (so the key cannot
-// start a second load) and the UI widgets whose pictures should be freed before the next scene.
-void DestroyComponents(World& world, bool (*match)(const Component&), bool wholeObject) {
-    for (Component* c : world.FindObjectsOfType<Component>(true))
-        if (match(*c)) {
-            if (wholeObject) world.DestroyImmediate(c->gameObject());
-            else world.DestroyImmediate(c);
-        }
-}
-
-void DestroyQuitHandlers(World& world) {
-    DestroyComponents(world, [](const Component& c) { return std::string_view(c.TypeName()) == "QuitApp"; }, true);
-}
-
+// The UI widgets of the scene being left go first, so their pictures can be freed before the
+// next scene. Objects that survive the load (the root, the fade, the console) keep theirs.
 void DestroySceneWidgets(World& world) {
-    DestroyComponents(world, [](const Component& c) {
-        const TypeInfo* info = ComponentRegistry::Get().Find(c.TypeName());
-        return info && info->freedOnSceneChange;
-    }, false);
+    Scene* persistent = &world.persistentScene();
+    for (Component* c : world.FindObjectsOfType<Component>(true)) {
+        if (c->gameObject()->scene() == persistent) continue;
+        const TypeInfo* info = ComponentRegistry::Get().Find(c->TypeName());
+        if (info && info->freedOnSceneChange) world.DestroyImmediate(c);
+    }
 }
 
 }  // namespace
@@ -64,8 +54,17 @@ bool MgrLevel::LoadLevel(const std::string& name, float delay, LoadMode mode) {
         return false;
     }
     _busy = true;
-    DestroyQuitHandlers(world());
+    // The back key must not start a second load; its handler goes with the scene, or comes back
+    // if the scene stays.
+    for (Component* c : world().FindObjectsOfType<Component>(false))
+        if (std::string_view(c->TypeName()) == "QuitApp" && c->gameObject()->activeSelf()) {
+            c->gameObject()->SetActive(false);
+            _heldBack.emplace_back(c->gameObject());
+        }
     _targetName = name;
+    _sceneToOpen.clear();
+    _forceReveal = false;
+    _downloading = false;
     OnLevelRequested.Invoke(name);
 
     App* app = App::Instance();
@@ -92,6 +91,7 @@ bool MgrLevel::LoadLevel(const std::string& name, float delay, LoadMode mode) {
 std::string MgrLevel::BundleName() const { return AssetBundle::KeyFor(_targetName); }
 
 void MgrLevel::StartDownload(bool cached) {
+    _downloading = true;
     auto* net = world().GetSystem<Network>();
     if (!net) return;
     HttpRequest request{_sceneBase + BundleName() + AssetBundle::kSuffix};
@@ -99,87 +99,130 @@ void MgrLevel::StartDownload(bool cached) {
     _download = cached ? net->GetCached(request, 0) : net->Get(request);
 }
 
-bool MgrLevel::DownloadFailed() {
+std::shared_ptr<AssetBundle> MgrLevel::FetchedBundle() {
     if (!_download) {
         Log::Error("No network service to fetch the scene bundle of " + _targetName);
-        return true;
+        return nullptr;
     }
-    if (_download->result().ok) {
-        // Hold the scene's bundle so the loader can find the scene in it.
-        if (MgrBundle* bundles = App::Bundle()) {
-            bundles->UnloadBundle(BundleName(), false);
-            auto bundle = AssetBundle::FromBytes(BundleName(), _download->result().body);
-            if (!bundle) return true;
-            bundles->AdoptBundle(BundleName(), bundle);
-        }
-        return false;
+    if (!_download->result().ok) {
+        Log::Error(_download->error());
+        return nullptr;
     }
-    Log::Error(_download->error());
-    return true;
+    return AssetBundle::FromBytes(BundleName(), _download->result().body);  // logs a damaged one
+}
+
+Routine MgrLevel::Prepare(float delay, bool cover) {
+    co_await WaitSeconds(delay);
+    if (cover) {
+        FadeScene::FadeIn();
+        co_await WaitSeconds(0.3);
+    }
+    _sceneBundle.reset();
+    bool inBundle = false;
+    if (_downloading) {
+        if (_download) co_await WaitFor(_download);
+        _sceneBundle = FetchedBundle();
+        inBundle = _sceneBundle && _sceneBundle->LoadScene(_targetName);
+        if (!inBundle) _sceneBundle.reset();
+    }
+    if (inBundle || world().HasScene(_targetName)) {
+        if (_downloading && !inBundle)
+            Log::Warning("Scene bundle " + _targetName + " is unavailable; using the built-in scene");
+        _sceneToOpen = _targetName;
+    } else if (_targetName != kFallbackScene && world().HasScene(kFallbackScene)) {
+        Log::Warning("Scene " + _targetName + " cannot be loaded; going to the " + kFallbackScene);
+        _sceneToOpen = kFallbackScene;
+        _forceReveal = true;
+    } else {
+        Log::Warning("Scene " + _targetName + " cannot be loaded; staying on this screen");
+        StayHere(cover);
+        co_return;
+    }
+    LeaveScene();
+    // Held from now until the scene has loaded from it (leaving dropped every other bundle).
+    if (_sceneBundle)
+        if (MgrBundle* bundles = App::Bundle()) bundles->AdoptBundle(BundleName(), std::move(_sceneBundle));
+    _sceneBundle.reset();
+}
+
+void MgrLevel::StayHere(bool covered) {
+    if (covered) FadeScene::FadeOut();
+    for (Ref<GameObject>& handler : _heldBack)
+        if (GameObject* o = handler.Get()) o->SetActive(true);
+    _heldBack.clear();
+    _download.reset();
+    _downloading = false;
+    _sceneToOpen.clear();
+    _busy = false;
 }
 
 Routine MgrLevel::LoadAsync(bool loadingScene) {
-    auto op = world().LoadSceneAsync(loadingScene ? std::string(kLoadingScene) : _targetName);
+    auto op = world().LoadSceneAsync(loadingScene ? std::string(kLoadingScene) : _sceneToOpen);
     co_await WaitFor(op);
+    if (!loadingScene && op->failed()) co_await OpenFallback();
 }
 
-Routine MgrLevel::CoverAndLeave(float delay) {
-    co_await WaitSeconds(delay);
-    FadeScene::FadeIn();
-    co_await WaitSeconds(0.3);
-    LeaveScene();
+Routine MgrLevel::OpenFallback() {
+    _forceReveal = true;
+    if (_sceneToOpen != kFallbackScene && world().HasScene(kFallbackScene)) {
+        Log::Warning("Scene " + _sceneToOpen + " failed to load; going to the " + kFallbackScene);
+        _sceneToOpen = kFallbackScene;
+        auto op = world().LoadSceneAsync(kFallbackScene);
+        co_await WaitFor(op);
+        if (!op->failed()) co_return;
+    }
+    Log::Error("No scene could be opened in place of " + _targetName);
+    _busy = false;
 }
 
-Routine MgrLevel::AwaitDownload() {
-    if (_download) co_await WaitFor(_download);
-    downloadOk_ = !DownloadFailed();
-    if (!downloadOk_) co_await Recover();
+void MgrLevel::Reveal(bool wanted) {
+    if (wanted || _forceReveal) FadeScene::FadeOut();
 }
 
 void MgrLevel::ReleaseSceneBundle() {
     if (MgrBundle* b = App::Bundle()) b->UnloadBundle(BundleName(), false);
     _download.reset();
+    _downloading = false;
 }
 
 Routine MgrLevel::DirectLoad(float delay) {
-    co_await WaitSeconds(delay);
-    LeaveScene();
-    world().LoadScene(_targetName);
+    co_await Prepare(delay, false);
+    if (!opening()) co_return;
+    if (!world().LoadScene(_sceneToOpen)) co_await OpenFallback();
 }
 
 Routine MgrLevel::FadeLoad(float delay) {
-    co_await CoverAndLeave(delay);
+    co_await Prepare(delay, true);
+    if (!opening()) co_return;
     co_await LoadAsync(false);
     FadeScene::FadeOut();
 }
 
 Routine MgrLevel::LoadingLoad(float delay, bool reveal) {
-    co_await CoverAndLeave(delay);
+    co_await Prepare(delay, true);
+    if (!opening()) co_return;
     co_await LoadAsync(true);
     FadeScene::FadeOut();
     co_await WaitSeconds(1);
     FadeScene::FadeIn();
     co_await WaitSeconds(0.3);
     co_await LoadAsync(false);
-    if (reveal) FadeScene::FadeOut();
+    Reveal(reveal);
     if (auto* store = world().GetSystem<ResourceStore>()) store->UnloadUnused();
 }
 
 Routine MgrLevel::StreamLoad(float delay) {
     StartDownload(false);
-    co_await WaitSeconds(delay);
-    LeaveScene();
-    co_await AwaitDownload();
-    if (!downloadOk_) co_return;
+    co_await Prepare(delay, false);
+    if (!opening()) co_return;
     co_await LoadAsync(false);
     ReleaseSceneBundle();
 }
 
 Routine MgrLevel::StreamFadeLoad(float delay) {
     StartDownload(false);
-    co_await CoverAndLeave(delay);
-    co_await AwaitDownload();
-    if (!downloadOk_) co_return;
+    co_await Prepare(delay, true);
+    if (!opening()) co_return;
     co_await LoadAsync(false);
     FadeScene::FadeOut();
     ReleaseSceneBundle();
@@ -187,11 +230,10 @@ Routine MgrLevel::StreamFadeLoad(float delay) {
 
 Routine MgrLevel::LoadingStreamFadeLoad(float delay) {
     StartDownload(false);
-    co_await CoverAndLeave(delay);
+    co_await Prepare(delay, true);
+    if (!opening()) co_return;
     co_await LoadAsync(true);
     FadeScene::FadeOut();
-    co_await AwaitDownload();
-    if (!downloadOk_) co_return;
     FadeScene::FadeIn();
     co_await LoadAsync(false);
     FadeScene::FadeOut();
@@ -200,39 +242,28 @@ Routine MgrLevel::LoadingStreamFadeLoad(float delay) {
 
 Routine MgrLevel::LoadingCacheStreamFadeLoad(float delay, bool reveal) {
     StartDownload(true);
-    co_await CoverAndLeave(delay);
+    co_await Prepare(delay, true);
+    if (!opening()) co_return;
     co_await LoadAsync(true);
     FadeScene::FadeOut();
-    co_await AwaitDownload();
-    if (!downloadOk_) co_return;
-    _pendingLoad = world().LoadSceneAsync(_targetName);
+    _pendingLoad = world().LoadSceneAsync(_sceneToOpen);
     _pendingLoad->allowSceneActivation = false;
     while (!_pendingLoad->IsDone() && _pendingLoad->Progress() < 0.85f) co_await NextFrame();
     FadeScene::FadeIn();
     co_await WaitSeconds(0.3);
     _pendingLoad->allowSceneActivation = true;
     co_await WaitSeconds(0.3);
+    bool failed = _pendingLoad->failed();
     _pendingLoad.reset();
-    if (reveal) FadeScene::FadeOut();
+    if (failed) co_await OpenFallback();
+    Reveal(reveal);
     ReleaseSceneBundle();
 }
 
-Routine MgrLevel::Recover() {
-    _download.reset();
-    auto* store = world().GetSystem<ResourceStore>();
-    if (store && store->LoadScene(_targetName)) {
-        Log::Warning("Scene bundle " + _targetName + " is unavailable; using the built-in scene");
-        FadeScene::FadeIn();
-        co_await LoadAsync(false);
-        FadeScene::FadeOut();
-        co_return;
-    }
-    Log::Warning("Scene " + _targetName + " cannot be loaded; staying on this screen");
-    FadeScene::FadeOut();
-    _busy = false;
-}
-
 void MgrLevel::LeaveScene() {
+    for (Ref<GameObject>& handler : _heldBack)
+        if (GameObject* o = handler.Get()) world().DestroyImmediate(o);
+    _heldBack.clear();
     if (MgrAudio* audio = App::Audio()) audio->ClearTables();
     if (MgrBundle* bundles = App::Bundle()) bundles->UnloadAllBundles(true);
     if (MgrTool* tool = App::Tool()) tool->CancelAllDelays();

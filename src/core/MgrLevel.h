@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -14,6 +15,7 @@
 
 namespace sky {
 
+class AssetBundle;
 class DownloadOperation;
 
 enum class LoadMode : std::int32_t {
@@ -39,6 +41,8 @@ class MgrLevel final : public Component {
     SKY_COMPONENT(MgrLevel)
 public:
     static constexpr const char* kLoadingScene = "Loading";
+    // Where a request goes when its scene can't be opened.
+    static constexpr const char* kFallbackScene = "title";
 
     // False when a load is already running (the request is dropped, not queued).
     bool LoadLevel(const std::string& name, float delay, LoadMode mode);
@@ -61,20 +65,28 @@ private:
     Routine StreamFadeLoad(float delay);
     Routine LoadingStreamFadeLoad(float delay);
     Routine LoadingCacheStreamFadeLoad(float delay, bool reveal);
-    // The "Loading" scene or the target, asynchronously.
+
+    // The first part of every routine: wait, cover the screen if asked, then settle which scene
+    // to open before anything of the current screen is touched (waiting for the scene bundle
+    // when one was asked for): the target, from its bundle or else its built-in copy; the title
+    // when the target can't be had at all. When even the title can't be had, the current screen
+    // stays exactly as it was, uncovered, and the next request is accepted; opening() is then
+    // false. Otherwise the old scene has been left when this ends.
+    Routine Prepare(float delay, bool cover);
+    bool opening() const { return !_sceneToOpen.empty(); }
+    // The scene bundle fetched for this request, or null (logged) when it can't be had.
+    std::shared_ptr<AssetBundle> FetchedBundle();
+    void StayHere(bool covered);
+    // "Loading" or the chosen scene, asynchronously; should the chosen scene fail after all, the
+    // title instead.
     Routine LoadAsync(bool loadingScene);
-    // A scene bundle that cannot be fetched: use the built-in copy of the scene if there is one,
-    // otherwise uncover the current screen and accept requests again.
-    Routine Recover();
-    // Pieces the routines share: wait, cover the screen, clear the old scene; wait for the scene
-    // bundle (recovering when it fails, downloadOk_ tells); let the bundle go.
-    Routine CoverAndLeave(float delay);
-    Routine AwaitDownload();
+    Routine OpenFallback();
+    // Uncovers when the mode asks for it, and always when the target was not what opened (no
+    // other scene would uncover itself).
+    void Reveal(bool wanted);
     void ReleaseSceneBundle();
-    bool downloadOk_ = false;
 
     void StartDownload(bool cached);
-    bool DownloadFailed();
     void LeaveScene();
     void OnSceneLoaded(Scene& scene);
     void ClearBusy() { _busy = false; }
@@ -85,6 +97,11 @@ private:
     std::string _sceneBase;
     std::shared_ptr<DownloadOperation> _download;
     std::shared_ptr<SceneLoadOperation> _pendingLoad;
+    bool _downloading = false;                   // this request fetches the scene's bundle
+    std::shared_ptr<AssetBundle> _sceneBundle;   // fetched, held from the leave to the load
+    std::string _sceneToOpen;                    // the target, the title, or empty: stay
+    bool _forceReveal = false;
+    std::vector<Ref<GameObject>> _heldBack;      // back-key handlers switched off meanwhile
 };
 
 }  // namespace sky

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "promo/NumLockView.h"
 #include "ui/UIRoot.h"
@@ -83,6 +84,28 @@ void MgrPrefab::LoadTemplate(const std::string& name,
         bundles->StartRoutine(bundles->LoadAsset(AssetBundle::KeyFor(name), name,
                                         [onLoaded](std::shared_ptr<Asset> a) { onLoaded(a->document); }, true,
                                         AssetKind::Template));
+}
+
+void MgrPrefab::LoadSprite(const std::string& name, std::function<void(const std::string&)> onSprite,
+                           PrefabSource source) {
+    if (!onSprite) return;
+    LoadTemplate(name, [this, name, onSprite](std::shared_ptr<const nlohmann::json> doc) {
+        if (!doc) {
+            Log::Error("There is no template \"" + name + "\" to take a sprite from");
+            return;
+        }
+        // A copy built switched off, so none of its components wakes, read and dropped at once.
+        World& w = world();
+        w.BeginBatch();
+        GameObject* copy = SceneLoader::Instantiate(w, *doc);
+        if (copy) copy->SetActive(false);
+        w.EndBatch();
+        if (!copy) return;
+        auto* renderer = copy->GetComponent<SpriteRenderer>();
+        std::string sprite = renderer ? renderer->sprite : std::string();
+        w.DestroyImmediate(copy);
+        if (renderer) onSprite(sprite);
+    }, source);
 }
 
 void MgrPrefab::DestroyAndClean(Ref<GameObject> object, bool immediate) {

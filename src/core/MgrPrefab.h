@@ -30,6 +30,10 @@ public:
     void Spawn(const std::string& name, Vec3 position, OnSpawned onSpawned, PrefabSource source = PrefabSource::Auto) {
         Spawn(nullptr, name, position, std::move(onSpawned), source);
     }
+    // The picture of the template's sprite renderer (its resource path), without waking
+    // anything of the template; no call when the template is missing or has no sprite renderer.
+    void LoadSprite(const std::string& name, std::function<void(const std::string&)> onSprite,
+                    PrefabSource source = PrefabSource::Auto);
     // The template document itself (possibly none).
     void LoadTemplate(const std::string& name, std::function<void(std::shared_ptr<const nlohmann::json>)> onLoaded,
                       PrefabSource source = PrefabSource::Auto);

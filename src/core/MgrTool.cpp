@@ -1,5 +1,7 @@
 #include "core/MgrTool.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/World.h"
@@ -27,7 +29,32 @@ Routine MgrTool::EndOfFrameThenRun(std::function<void()> action) {
 
 void MgrTool::CancelAllDelays() {
     _repeatingCalls.clear();
+    // A bounce or pop cut short stays at the scale it has reached: its tween stops with it.
+    for (ScaleHold& hold : _scaleHolds)
+        if (GameObject* target = hold.target.Get())
+            for (auto* t : target->GetComponents<TweenScale>()) t->SetEnabled(false);
+    _scaleHolds.clear();
     StopAllRoutines();
+}
+
+int MgrTool::HoldScale(GameObject* target, Vec3& rest) {
+    std::erase_if(_scaleHolds, [](const ScaleHold& h) { return !h.target; });
+    for (ScaleHold& hold : _scaleHolds)
+        if (hold.target.Get() == target) {
+            rest = hold.rest;
+            return hold.id = ++_nextHold;
+        }
+    rest = target->localScale();
+    _scaleHolds.push_back({Ref<GameObject>(target), rest, ++_nextHold});
+    return _nextHold;
+}
+
+bool MgrTool::Holds(int id) const {
+    return std::any_of(_scaleHolds.begin(), _scaleHolds.end(), [id](const ScaleHold& h) { return h.id == id; });
+}
+
+void MgrTool::ReleaseScale(int id) {
+    std::erase_if(_scaleHolds, [id](const ScaleHold& h) { return h.id == id; });
 }
 
 void MgrTool::AddRepeatingCall(GameObject* owner, std::function<void()> action, float min, float max) {
@@ -64,14 +91,18 @@ void MgrTool::Update() {
 void MgrTool::PopScale(GameObject* target, float duration, float factor) {
     if (!target) return;
     for (auto* t : target->GetComponents<TweenScale>()) world().DestroyImmediate(t);
-    Vec3 s = target->localScale();
+    Vec3 s;
+    int hold = HoldScale(target, s);
     TweenScale::Begin(target, duration, s * factor);
-    StartRoutine(PopBack(Ref<GameObject>(target), duration, s));
+    StartRoutine(PopBack(Ref<GameObject>(target), duration, s, hold));
 }
 
-Routine MgrTool::PopBack(Ref<GameObject> target, float duration, Vec3 scale) {
+Routine MgrTool::PopBack(Ref<GameObject> target, float duration, Vec3 scale, int hold) {
     co_await WaitSeconds(0.1);
-    if (target) TweenScale::Begin(target, duration, scale);
+    if (!target || !Holds(hold)) co_return;
+    TweenScale::Begin(target, duration, scale);
+    co_await WaitSeconds(duration);
+    ReleaseScale(hold);
 }
 
 namespace {
@@ -102,16 +133,19 @@ void MgrTool::BounceSoft(GameObject* target, float delay) {
 }
 
 Routine MgrTool::BounceSteps(Ref<GameObject> target, float delay, std::vector<std::pair<float, float>> steps,
-                             bool captureFirst) {
-    Vec3 s = target ? target->localScale() : Vec3(1);
+                             bool claimFirst) {
+    Vec3 s{1};
+    int hold = claimFirst && target ? HoldScale(target, s) : 0;
     co_await WaitSeconds(delay);
     if (!target) co_return;
-    if (!captureFirst) s = target->localScale();
+    // The hard bounce takes the object over once its delay has passed.
+    if (!claimFirst) hold = HoldScale(target, s);
     for (auto [multiple, seconds] : steps) {
-        if (!target) co_return;  // the button went away mid-bounce
+        if (!target || !Holds(hold)) co_return;  // the button went away, or a newer bounce took it
         TweenScale::Begin(target, seconds, s * multiple);
         co_await WaitSeconds(seconds);
     }
+    ReleaseScale(hold);
 }
 
 void MgrTool::DropIntoParent(GameObject* parent, GameObject* item, GameObject* hopper, float hopHeight, float duration,

@@ -46,12 +46,27 @@ public:
 private:
     Routine WaitThenRun(float seconds, std::function<void()> action);
     Routine EndOfFrameThenRun(std::function<void()> action);
-    Routine PopBack(Ref<GameObject> target, float duration, Vec3 scale);
-    Routine BounceSteps(Ref<GameObject> target, float delay, std::vector<std::pair<float, float>> steps, bool captureFirst);
+    Routine PopBack(Ref<GameObject> target, float duration, Vec3 scale, int hold);
+    Routine BounceSteps(Ref<GameObject> target, float delay, std::vector<std::pair<float, float>> steps, bool claimFirst);
+    // A bounce or pop owns the scale of the object it animates until it has run out. One that
+    // starts on an object another is still animating takes over: the earlier one ends at its
+    // next step, and the newcomer works from the scale the object rests at, not the scale it
+    // happened to have mid-bounce.
+    struct ScaleHold {
+        Ref<GameObject> target;
+        Vec3 rest{1};
+        int id = 0;
+    };
+    // Takes the target's scale over; returns the hold's id and the scale to come back to.
+    int HoldScale(GameObject* target, Vec3& rest);
+    bool Holds(int id) const;
+    void ReleaseScale(int id);
     Routine DropSequence(Ref<GameObject> parent, Ref<GameObject> item, Ref<GameObject> hopper, float hopHeight,
                          float duration, float delay, std::function<void()> done);
 
     std::vector<RepeatingCall> _repeatingCalls;
+    std::vector<ScaleHold> _scaleHolds;
+    int _nextHold = 0;
     Ref<GameObject> _lastBounced;
     double _lastBounceTime = 0;
     bool bouncedOnce_ = false;

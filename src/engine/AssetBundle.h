@@ -1,7 +1,10 @@
-// Asset bundles: one file per scene or template, carrying their documents (and any sound
-// recipes or texts they need). A bundle file is JSON:
+// Asset bundles: one file per scene, template or sound name, carrying their documents and
+// sounds. A bundle file is JSON:
 //   { "format": "skyhop-bundle", "version": 1, "name": "...",
-//     "assets": { "<asset name>": { "kind": "template" | "scene" | "text" | "audio", "data": ... } } }
+//     "assets": { "<asset name>": { "kind": "template" | "scene" | "text", "data": ... } },
+//     "sounds": { "<sound name>": <sound recipe> | { "wav": "<the WAV file, base64>" } } }
+// Sounds sit apart so that a sound may share its name with a scene or template ("logo"). An
+// "assets" entry of kind "audio" (data: a recipe) is read as a sound too.
 #pragma once
 
 #include <map>
@@ -27,7 +30,9 @@ public:
     bool Contains(std::string_view asset) const;
     std::vector<std::string> AssetNames() const;
     std::vector<std::string> SceneNames() const;
-    // Null if absent (or of another kind than asked, when a kind is given).
+    // Null if absent (or of another kind than asked, when a kind is given). A sound is made
+    // into its clip on first use (null, logged, when its data is broken); with kind Any the
+    // other assets come first.
     std::shared_ptr<Asset> LoadAsset(std::string_view asset, AssetKind kind = AssetKind::Any) const;
     std::shared_ptr<nlohmann::json> LoadScene(std::string_view scene) const;
 
@@ -36,12 +41,15 @@ public:
 
     // The bundle key of a template or scene name: URL-escaped, with every '%' removed.
     static std::string KeyFor(std::string_view name);
-    // Builds a bundle document from named assets.
+    // Builds a bundle document from named assets. A sound (kind AudioClip) goes in as the
+    // recording in its text, or else the recipe in its document.
     static nlohmann::json Pack(std::string name, const std::vector<std::pair<std::string, std::shared_ptr<Asset>>>& assets);
 
 private:
     std::string name_;
+    std::shared_ptr<Asset> Sound(std::string_view name) const;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> sounds_;
     bool unloaded_ = false;
 };
 

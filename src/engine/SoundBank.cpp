@@ -41,17 +41,26 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
     return _cache.emplace(std::move(key), std::move(clip)).first->second;
 }
 
-std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
+std::optional<std::filesystem::path> SoundBank::SourceFile(std::string_view name) const {
+    if (!SafeName(name)) return std::nullopt;
     std::error_code ec;
+    for (const char* ext : {".wav", ".json"}) {
+        auto file = _folder / (std::string(name) + ext);
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
     std::string error;
-    auto wav = _folder / (name + ".wav");
-    if (std::filesystem::is_regular_file(wav, ec)) {
-        if (auto clip = LoadWav(wav, name, error)) return clip;
-        Log::Error("sound " + wav.string() + ": " + error);
+    auto source = SourceFile(name);
+    if (!source) return nullptr;
+    if (source->extension() == ".wav") {
+        if (auto clip = LoadWav(*source, name, error)) return clip;
+        Log::Error("sound " + source->string() + ": " + error);
         return nullptr;
     }
-    auto recipe = _folder / (name + ".json");
-    if (!std::filesystem::is_regular_file(recipe, ec)) return nullptr;
+    const auto& recipe = *source;
     std::ifstream in(recipe, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -80,11 +89,14 @@ void SoundBank::Clear() {
     _cache.clear();
 }
 
-std::shared_ptr<AudioClip> SoundBank::LoadWav(const std::filesystem::path& path, std::string name, std::string& error) {
+namespace {
+
+// Reads a WAV from `source` (closing it) and converts it to the clip format.
+std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* source, std::string name, std::string& error) {
     SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &wavFormat, &data, &bytes)) {
+    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &data, &bytes)) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -109,6 +121,26 @@ std::shared_ptr<AudioClip> SoundBank::LoadWav(const std::filesystem::path& path,
     std::vector<float> samples(outBytes / sizeof(float));
     std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
     return std::make_shared<AudioClip>(std::move(name), AudioClip::kSampleRate, channels, std::move(samples));
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> SoundBank::LoadWav(const std::filesystem::path& path, std::string name, std::string& error) {
+    SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
+    if (!file) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return DecodeWav(file, std::move(name), error);
+}
+
+std::shared_ptr<AudioClip> SoundBank::LoadWavBytes(std::string_view bytes, std::string name, std::string& error) {
+    SDL_RWops* memory = bytes.size() <= std::size_t(INT32_MAX) ? SDL_RWFromConstMem(bytes.data(), int(bytes.size())) : nullptr;
+    if (!memory) {
+        error = "the WAV data cannot be read";
+        return nullptr;
+    }
+    return DecodeWav(memory, std::move(name), error);
 }
 
 }  // namespace sky

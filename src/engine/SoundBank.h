@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     const std::filesystem::path& Folder() const { return _folder; }
 
+    // The file a sound is made from: its recording if there is one, else its recipe.
+    std::optional<std::filesystem::path> SourceFile(std::string_view name) const;
+
     // Forgets every clip, so edited files are read again.
     void Clear();
 
@@ -37,6 +41,8 @@ public:
     // or stereo (more channels are mixed down to stereo). nullptr and a reason on failure.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string name,
                                               std::string& error);
+    // The same for a WAV file held in memory (a sound carried by an asset bundle).
+    static std::shared_ptr<AudioClip> LoadWavBytes(std::string_view bytes, std::string name, std::string& error);
 
 private:
     std::shared_ptr<AudioClip> Load(const std::string& name) const;

@@ -64,6 +64,8 @@ public:
     bool IsDone() const override { return done_; }
     float Progress() const override { return progress_; }
     const std::string& sceneName() const { return name_; }
+    // The scene could not be had (not in the build, or gone by the time it was read).
+    bool failed() const { return failed_; }
 
 private:
     friend class World;

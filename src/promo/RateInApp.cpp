@@ -40,7 +40,9 @@ Routine RateInApp::RequestReview() {
     auto answered = [request] { return request->done; };
     co_await WaitUntil(answered);
     if (request->error != 0) {
-        Log::Error("requestFlowOperation:" + std::to_string(request->error));
+        // Where there is no review service at all (a desktop) nothing went wrong: an info line.
+        Log::Write(request->error == ReviewService::kNotAvailable ? LogLevel::Info : LogLevel::Error,
+                   "requestFlowOperation:" + std::to_string(request->error));
         co_return;
     }
     auto launch = std::make_shared<Step>();

@@ -99,7 +99,7 @@ int RunBinary(const std::string& args) {
 TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     test::TempDir dir;
     std::string events = (dir.path() / "ev.jsonl").string();
-    std::string common = "--headless --data-dir " + (dir.path() / "data").string() + " --events " + events;
+    std::string common = "--headless --offline --data-dir " + (dir.path() / "data").string() + " --events " + events;
     ASSERT_EQ(RunBinary(common + " --seconds 2"), 0);
     std::ifstream in(events);
     std::string line;
@@ -197,6 +197,65 @@ TEST(CommandLineTest, DamagedSaveFileIsSetAsideAndTheGameStarts) {
     EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite.corrupt"));
     EXPECT_TRUE(log.Contains("prefs.sqlite"));
     game.Run(0.5);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// Wrongly typed keys of a touch script used to throw out of the reader and abort the run
+// (exit 134). Now the script is refused with the file, the step and the key named.
+TEST(CommandLineTest, WronglyTypedTouchScriptsAreRefusedNamingTheKey) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"t": 1, "tap": [1, 2], "finger": "0"}])", "step 1: field \"finger\": expected a whole number 0 to 7, got a text"},
+        {R"([{"t": 1, "tap": [1, 2], "finger": 1.5}])", "field \"finger\": expected a whole number"},
+        {R"([{"t": 1, "tap": [1, 2], "finger": 9}])", "finger must be 0 to 7"},
+        {R"([{"t": 1, "key": "Escape", "press": 1}])", "field \"press\": expected true or false, got a whole number"},
+        {R"([{"t": 1, "tap": [1, 2]}, {"t": 2, "key": "Escape", "release": "yes"}])", "step 2: field \"release\""},
+        {R"([{"t": 1, "key": 5}])", "field \"key\": expected a key name"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string file = dir.Write("script.json", std::string(c.script)).string();
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(file, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(file + ": ", 0), 0u) << error;
+    }
+    // The binary says so and stops with an error status, instead of aborting.
+    const std::string file = dir.Write("bad.json", std::string(cases[0].script)).string();
+    EXPECT_EQ(RunBinary("--headless --offline --data-dir " + (dir.path() / "data").string() + " --input " + file), 1);
+
+    // A misspelt key is a warning; the script still runs.
+    test::LogCapture logs;
+    std::string error;
+    EXPECT_TRUE(InputScript::Parse(nlohmann::json::parse(R"([{"t": 1, "tap": [1, 2], "hodl": 1}])"), error, "s.json"));
+    EXPECT_TRUE(logs.Contains("s.json: step 1: field \"hodl\": unknown key"));
+}
+
+// A start scene that is not a text used to throw out of the host at start. Now it is a warning
+// naming build.json and the key, and the game starts with the splash.
+TEST(CommandLineTest, BuildSettingsOfTheWrongTypeFallBackToTheSplash) {
+    for (const char* settings : {R"({"startScene": 5})", R"({"startScene": ["logo"]})", R"([1])"}) {
+        SCOPED_TRACE(settings);
+        test::TestContent content;
+        content.Write("build.json", nlohmann::json::parse(settings));
+        test::LogCapture logs;
+        test::TestGame game(content.path());
+        EXPECT_EQ(game.host->StartScene(), "splash");
+        EXPECT_TRUE(logs.Contains("build.json: ")) << (logs.lines.empty() ? "" : logs.lines[0].second);
+        if (std::string(settings).find("startScene") != std::string::npos)
+            EXPECT_TRUE(logs.Contains("field \"startScene\": expected a text"));
+        ASSERT_TRUE(game.host->Boot());
+        EXPECT_EQ(game.world().activeScene().name, "splash");
+    }
 }
 
 }  // namespace

@@ -68,6 +68,19 @@ TEST(DragObjectTest, RangeFollowsTheOrthographicViewWidth) {
         ui.Up({c.startOffset + 300, 80});
         drag->ResetPosition();
         EXPECT_NEAR(o->position().x - authored, c.startOffset, 1e-3);
+        // Hidden and shown again: neither a second shift nor a drag lost.
+        ui.Down({c.startOffset, 0});
+        ui.Move({c.startOffset + 1, 0});
+        ui.Move({c.startOffset + 3, 0});
+        ui.Up({c.startOffset + 3, 0});
+        float left = o->position().x;
+        for (int i = 0; i < 2; ++i) {
+            o->SetActive(false);
+            o->SetActive(true);
+        }
+        EXPECT_NEAR(o->position().x, left, 1e-3) << c.moveRangeX;
+        drag->ResetPosition();
+        EXPECT_NEAR(o->position().x - authored, c.startOffset, 1e-3);
     }
 }
 

@@ -1,10 +1,15 @@
 // Named sounds: one-shot, tracked and persistent tables, dead entries and clean-up.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "TestGame.h"
+#include "WavData.h"
 #include "core/App.h"
 #include "core/MgrAudio.h"
+#include "core/MgrBundle.h"
 #include "core/MgrTool.h"
+#include "engine/AudioClip.h"
 #include "engine/GameObject.h"
 
 namespace sky {
@@ -111,6 +116,76 @@ TEST_F(MgrAudioTest, SoundsAreRecordedInTheEventsLog) {
     auto sounds = game.events().Of("sound");
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0]["name"], "button_press");
+}
+
+// Sounds out of asset bundles, packed from the shipped sounds plus one recording.
+class BundleAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(content.path() / "resources/Audios/test_chirp.wav", std::ios::binary)
+            << test::SineWav(AudioClip::kSampleRate, AudioClip::kSampleRate / 4);
+        game = std::make_unique<test::TestGame>(content.path());
+        ASSERT_GT(game->host->PackBundles(content.path() / "StreamingAssets"), 0);
+        ASSERT_TRUE(game->BootEmpty());
+        audio = App::Audio();
+    }
+    // Frames until `done` holds, at most two seconds.
+    template <class F>
+    void RunUntil(F done) {
+        for (int i = 0; i < 120 && !done(); ++i) game->Run(1.0 / 60);
+    }
+    test::TestContent content;
+    std::unique_ptr<test::TestGame> game;
+    MgrAudio* audio = nullptr;
+};
+
+TEST_F(BundleAudioTest, PlayFromBundleIsTrackedUntilItsClipEnds) {
+    // "logo" is a scene as well as a sound: one bundle carries both.
+    AudioSource* got = nullptr;
+    audio->PlayFromBundle("logo", [&](AudioSource* s) { got = s; }, false, 0.5f);
+    EXPECT_EQ(got, nullptr);  // read from the bundle on a later frame
+    RunUntil([&] { return got != nullptr; });
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->gameObject()->name(), "Audio:logo");
+    EXPECT_EQ(got->gameObject()->parent()->name(), "Audio Root");
+    EXPECT_FLOAT_EQ(got->volume, 0.5f);
+    EXPECT_TRUE(audio->IsPlaying("logo"));
+    EXPECT_FALSE(App::Bundle()->IsBundleLoaded("logo"));
+    Ref<GameObject> object(got->gameObject());
+    game->Run(got->clipLength() + 0.1);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(audio->IsPlaying("logo"));
+}
+
+TEST_F(BundleAudioTest, OnceRandomAndLoopingBundleSounds) {
+    AudioSource* once = nullptr;
+    audio->PlayOnceFromBundle("test_chirp", [&](AudioSource* s) { once = s; });
+    RunUntil([&] { return once != nullptr; });
+    ASSERT_NE(once, nullptr);  // a recording travels too
+    EXPECT_NEAR(once->clipLength(), 0.25, 0.01);
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_FALSE(audio->IsPlaying("test_chirp"));  // in no table
+    Ref<GameObject> onceObject(once->gameObject());
+    game->Run(0.4);
+    EXPECT_FALSE(onceObject);
+
+    std::vector<AudioSource*> looping;
+    audio->PlayRandomFromBundle({"background_sea"}, [&](AudioSource* s) { looping.push_back(s); });
+    RunUntil([&] { return !looping.empty(); });
+    ASSERT_EQ(looping.size(), 1u);
+    EXPECT_TRUE(looping[0]->loop);
+    audio->PlayFromBundle("background_sea", [&](AudioSource* s) { looping.push_back(s); }, true, 1);
+    game->Run(0.5);
+    EXPECT_EQ(looping.size(), 1u);  // already playing: nothing new
+    game->Run(looping[0]->clipLength() + 0.5);
+    EXPECT_TRUE(audio->IsPlaying("background_sea"));
+
+    test::LogCapture log;
+    bool called = false;
+    audio->PlayFromBundle("no_such_sound", [&](AudioSource*) { called = true; });
+    game->Run(0.5);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(log.Contains("no_such_sound"));
 }
 
 }  // namespace

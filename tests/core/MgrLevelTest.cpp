@@ -9,6 +9,8 @@
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
 #include "engine/GameObject.h"
+#include "ui/UIEventListener.h"
+#include "ui/UILabel.h"
 
 namespace sky {
 namespace {
@@ -18,8 +20,9 @@ class LevelTest : public ::testing::Test {
 protected:
     void Start(bool bundles, bool packBundles = true) {
         for (std::string name : {"a", "b"})
-            content.Write("scenes/" + name + ".json",
-                          {{"name", name}, {"objects", nlohmann::json::array({{{"name", "Marker_" + name}}})}});
+            if (!std::filesystem::exists(content.path() / ("scenes/" + name + ".json")))
+                content.Write("scenes/" + name + ".json",
+                              {{"name", name}, {"objects", nlohmann::json::array({{{"name", "Marker_" + name}}})}});
         if (bundles) {
             auto app = nlohmann::json::parse(ReadFile(content.path() / "resources/App.json").value());
             app["components"][0]["_AssetType"] = "Bundle";
@@ -139,14 +142,107 @@ TEST_F(LevelTest, MissingSceneBundleFallsBackToTheBuiltInSceneInsteadOfAWhiteScr
     EXPECT_FALSE(level().busy());
 }
 
-TEST_F(LevelTest, UnknownSceneUncoversAndAcceptsTheNextRequest) {
-    Start(true, false);
-    ASSERT_TRUE(level().LoadLevel("nowhere", 0, LoadMode::StreamFadeAsync));
+TEST_F(LevelTest, WidgetsOfObjectsThatSurviveTheLoadStay) {
+    Start(false);
+    GameObject* kept = game->world().CreateObject("Kept");
+    game->world().DontDestroyOnLoad(kept);
+    Ref<UILabel> label(kept->AddComponent<UILabel>());
+    Ref<UIEventListener> listener(kept->AddComponent<UIEventListener>());
+    Ref<UIEventListener> old(game->world().Find("Marker_a")->AddComponent<UIEventListener>());
+    ASSERT_TRUE(level().LoadLevel("b", 0, LoadMode::FadeAsync));
+    game->Run(0.35);  // covered and left, the next scene not yet loaded
+    EXPECT_FALSE(old);
     game->Run(2);
-    EXPECT_EQ(game->world().activeScene().name, "a");
-    EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f);
-    EXPECT_TRUE(level().LoadLevel("b", 0, LoadMode::StreamFadeAsync) || level().busy());
+    EXPECT_EQ(game->world().activeScene().name, "b");
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(listener);
 }
+
+// Requests whose scene can't be opened, in every mode and from both asset sources.
+class LevelFailureTest : public LevelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void StartWithScreens(bool withTitle) {
+        content.Write("scenes/title.json",
+                      {{"name", "title"}, {"objects", nlohmann::json::array({{{"name", "Marker_title"}}})}});
+        if (!withTitle) std::filesystem::remove(content.path() / "scenes/title.json");
+        // The current screen: a widget and a back-key handler, as the menus have.
+        content.Write("scenes/a.json",
+                      {{"name", "a"},
+                       {"objects", nlohmann::json::array(
+                                       {{{"name", "Marker_a"},
+                                         {"components", nlohmann::json::array({{{"component", "UIEventListener"}}})}},
+                                        {{"name", "BackKey"},
+                                         {"components", nlohmann::json::array({{{"component", "QuitApp"}}})}}})}});
+        Start(GetParam(), false);  // no bundle files: every bundle download fails
+    }
+    void Settle() {
+        for (int i = 0; i < 600 && level().busy(); ++i) game->Run(1.0 / 60);
+    }
+    // From a fresh "a", a request for `scene` in `mode` ends on the title, uncovered, with the
+    // loader free again.
+    void ExpectTitleAfter(const std::string& scene, LoadMode mode) {
+        ASSERT_TRUE(game->world().LoadSceneNow("a"));
+        Settle();
+        ASSERT_TRUE(level().LoadLevel(scene, 0.1f, mode)) << int(mode);
+        game->Run(4);
+        EXPECT_EQ(game->world().activeScene().name, "title") << scene << ", mode " << int(mode);
+        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << scene << ", mode " << int(mode);
+        Settle();
+        EXPECT_FALSE(level().busy()) << scene << ", mode " << int(mode);
+    }
+    static constexpr LoadMode kModes[] = {
+        LoadMode::Default, LoadMode::FadeAsync, LoadMode::StreamAsync, LoadMode::StreamFadeAsync,
+        LoadMode::LoadingFadeAsync, LoadMode::LoadingStreamFadeAsync, LoadMode::LoadingCacheStreamFadeAsync,
+        LoadMode::LoadingCacheStreamFadeInAsync};
+};
+
+TEST_P(LevelFailureTest, AnUnloadableSceneOpensTheTitleAndTheLoaderGoesOn) {
+    StartWithScreens(true);
+    for (LoadMode mode : kModes) {
+        ExpectTitleAfter("nowhere", mode);
+        ASSERT_TRUE(level().LoadLevel("b", 0, mode)) << int(mode);
+        game->Run(4);
+        EXPECT_EQ(game->world().activeScene().name, "b") << "mode " << int(mode);
+        Settle();
+    }
+}
+
+TEST_P(LevelFailureTest, WhenNothingCanOpenTheCurrentScreenStaysAsItWas) {
+    StartWithScreens(false);
+    for (LoadMode mode : kModes) {
+        ASSERT_TRUE(game->world().LoadSceneNow("a"));
+        Settle();
+        std::size_t before = ScenesLoaded().size();
+        bool ran = false;
+        App::Tool()->DelayCall(2, [&] { ran = true; });
+        ASSERT_TRUE(level().LoadLevel("nowhere", 0.1f, mode)) << int(mode);
+        game->Run(3);
+        EXPECT_EQ(ScenesLoaded().size(), before) << "mode " << int(mode);  // not even "Loading"
+        EXPECT_EQ(game->world().activeScene().name, "a");
+        EXPECT_NE(game->world().FindObjectOfType<UIEventListener>(), nullptr) << "mode " << int(mode);
+        EXPECT_NE(game->world().Find("BackKey"), nullptr) << "mode " << int(mode);  // active again
+        EXPECT_TRUE(ran) << "mode " << int(mode);
+        EXPECT_FLOAT_EQ(FadeScene::Instance()->color.a, 0.0f) << "mode " << int(mode);
+        EXPECT_FALSE(level().busy()) << "mode " << int(mode);
+    }
+}
+
+TEST_P(LevelFailureTest, ASceneThatFailsAfterTheLeaveStillEndsOnTheTitle) {
+    StartWithScreens(true);
+    // A scene that is there when the request is settled and gone when it is read.
+    auto calls = std::make_shared<int>(0);
+    game->world().SetSceneSource([calls, previous = game->world().sceneSource()](std::string_view name) {
+        if (name != "flaky") return previous(name);
+        return ++*calls == 1 ? previous("b") : nullptr;
+    });
+    for (LoadMode mode : kModes) {
+        *calls = 0;
+        ExpectTitleAfter("flaky", mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSources, LevelFailureTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Bundles" : "Resources"; });
 
 }  // namespace
 }  // namespace sky

@@ -6,6 +6,7 @@
 #include "core/MgrBundle.h"
 #include "core/MgrPrefab.h"
 #include "core/MgrResource.h"
+#include "core/MgrScene.h"
 #include "core/MgrTool.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
@@ -115,6 +116,57 @@ TEST_F(BundleTest, BundleSpawnArrivesLaterFromTheEscapedKey) {
     for (int i = 0; i < 120 && !spawned; ++i) game->Run(1.0 / 60);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->name(), "Big Box from bundle(Clone)");
+}
+
+TEST_F(BundleTest, TwoLoadsFromOneBundleAtOnceBothArrive) {
+    int loaded = 0;
+    std::vector<GameObject*> spawned;
+    auto count = [&](std::shared_ptr<Asset>) { ++loaded; };
+    auto h1 = App::Bundle()->StartRoutine(App::Bundle()->LoadAsset("Box", "Box", count, true));
+    auto h2 = App::Bundle()->StartRoutine(App::Bundle()->LoadAssetAsync("Box", "Box", count, true));
+    App::Prefab()->Spawn("Big Box", Vec3(0), [&](GameObject* o) { spawned.push_back(o); }, PrefabSource::Bundle);
+    App::Prefab()->Spawn("Big Box", Vec3(0), [&](GameObject* o) { spawned.push_back(o); }, PrefabSource::Bundle);
+    for (int i = 0; i < 120 && (loaded < 2 || spawned.size() < 2); ++i) game->Run(1.0 / 60);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(spawned.size(), 2u);
+    game->Run(0.1);
+    EXPECT_FALSE(App::Bundle()->IsBundleLoaded("Box"));  // let go once the last load is done
+    EXPECT_FALSE(App::Bundle()->IsBundleLoaded("Big+Box"));
+}
+
+TEST_F(BundleTest, LoadSpriteHandsOverTheTemplatesPictureWithoutWakingIt) {
+    // A woken copy would register its scene controller in place of this one.
+    nlohmann::json coin = {{"name", "Coin"},
+                           {"components", nlohmann::json::array({{{"component", "SpriteRenderer"}, {"sprite", "Textures/coin"}},
+                                                                 {{"component", "MgrScene"}}})}};
+    content.Write("resources/Prefabs/Coin.json", coin);
+    auto asset = std::make_shared<Asset>();
+    asset->kind = AssetKind::Template;
+    coin["components"][0]["sprite"] = "Textures/coin_bundle";
+    asset->document = std::make_shared<const nlohmann::json>(coin);
+    content.Write("StreamingAssets/Coin.bundle", AssetBundle::Pack("Coin", {{"Coin", asset}}));
+    struct Case {
+        std::string name;
+        PrefabSource source;
+        std::string sprite;  // empty: no call
+    };
+    const Case cases[] = {
+        {"Coin", PrefabSource::Resources, "Textures/coin"},
+        {"Coin", PrefabSource::Bundle, "Textures/coin_bundle"},
+        {"Box", PrefabSource::Resources, ""},  // no sprite renderer
+        {"Box", PrefabSource::Bundle, ""},
+        {"Nothing", PrefabSource::Resources, ""},
+    };
+    MgrScene* controller = App::Scene();
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        App::Prefab()->LoadSprite(c.name, [&](const std::string& s) { got.push_back(s); }, c.source);
+        game->Run(0.5);
+        if (c.sprite.empty()) EXPECT_TRUE(got.empty()) << c.name;
+        else EXPECT_EQ(got, std::vector<std::string>{c.sprite}) << c.name;
+        EXPECT_EQ(game->world().Find(c.name + "(Clone)"), nullptr);
+        EXPECT_EQ(App::Scene(), controller) << "a copy woke";
+    }
 }
 
 TEST_F(BundleTest, DestroyLaterAtOnceOrCancelledByTheSceneChange) {

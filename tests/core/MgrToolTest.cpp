@@ -87,11 +87,58 @@ TEST_F(MgrToolTest, CancelledBounceStaysWhereItWas) {
     tool->Bounce(a, 0);
     game.Run(0.05);
     tool->CancelAllDelays();
-    for (auto* t : a->GetComponents<TweenScale>()) game.world().DestroyImmediate(t);
     float held = a->localScale().x;
     game.Run(0.5);
-    EXPECT_FLOAT_EQ(a->localScale().x, held);
+    EXPECT_FLOAT_EQ(a->localScale().x, held);  // its tween stopped with it, short of 1.3
     EXPECT_GT(held, 1.0f);
+    EXPECT_LT(held, 1.25f);
+}
+
+// Presses that overlap on one object: whatever the order, it comes back to the scale it had.
+TEST_F(MgrToolTest, OverlappingAnimationsOnOneObjectEndAtItsRestScale) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* x, GameObject* other)> press;
+    };
+    const Case cases[] = {
+        {"bounce, bounce elsewhere, bounce again", [&](GameObject* x, GameObject* other) {
+             tool->Bounce(x, 0);
+             game.Run(0.1);
+             tool->Bounce(other, 0);
+             game.Run(0.1);
+             tool->Bounce(x, 0);  // accepted: the last bounce was on the other object
+         }},
+        {"delayed bounce pressed again mid-way", [&](GameObject* x, GameObject*) {
+             tool->Bounce(x, 0.3f);  // the home button's delay: animates from 0.3 s to 0.75 s
+             game.Run(0.6);
+             tool->Bounce(x, 0);
+         }},
+        {"pop twice", [&](GameObject* x, GameObject*) {
+             tool->PopScale(x, 0.2f, 1.2f);
+             game.Run(0.05);
+             tool->PopScale(x, 0.2f, 1.2f);
+         }},
+        {"pop during a bounce", [&](GameObject* x, GameObject*) {
+             tool->Bounce(x, 0);
+             game.Run(0.12);
+             tool->PopScale(x, 0.2f, 1.2f);
+         }},
+        {"soft bounce after a bounce", [&](GameObject* x, GameObject*) {
+             tool->Bounce(x, 0);
+             game.Run(0.55);
+             tool->BounceSoft(x, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        GameObject* x = game.world().CreateObject("X");
+        GameObject* other = game.world().CreateObject("Other");
+        x->SetLocalScale(Vec3(2));
+        game.Run(1);  // clear of the press guard
+        c.press(x, other);
+        game.Run(1.5);
+        EXPECT_FLOAT_EQ(x->localScale().x, 2.0f) << c.name;
+        EXPECT_FLOAT_EQ(other->localScale().x, 1.0f) << c.name;
+    }
 }
 
 TEST_F(MgrToolTest, BounceEndsQuietlyWhenItsButtonGoes) {
