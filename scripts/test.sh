@@ -18,11 +18,12 @@ cmake --build build -j"$jobs"
 # Every test once more in one process, in a random order, so a test that leans on another shows.
 build/tests/skyhop_tests --gtest_shuffle --gtest_brief=1
 
-# -O0 with line tables only: about 35 % less compile time than -O1 (the build is what costs the
-# time on a 2-core machine), and the reports still name file and line. NDEBUG as shipped.
+# -O1 with line tables only: the reports still name file and line, and the suite runs about as
+# fast as the release one (at -O0 it is several times slower, which costs more than the build
+# saves). NDEBUG as shipped, so this is the same program. No benchmarks here.
 cmake -S . -B build-asan -G Ninja -DSKYHOP_SANITIZE=ON -DSKYHOP_BENCH=OFF -DCMAKE_BUILD_TYPE=Sanitize \
-  -DCMAKE_CXX_FLAGS_SANITIZE="-O0 -g1 -DNDEBUG" >/dev/null
-cmake --build build-asan -j"$jobs" --target skyhop skyhop_tests
+  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 -DNDEBUG" >/dev/null
+cmake --build build-asan -j"$jobs"
 (cd build-asan && SKYHOP_SOAK_SECONDS="${SKYHOP_ASAN_SOAK_SECONDS:-20}" \
   ctest --output-on-failure -j"$jobs" --timeout 900)
 

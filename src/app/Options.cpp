@@ -22,7 +22,7 @@ const char* Help() {
            "\n"
            "usage: skyhop [options]\n"
            "  --headless           no window and no sound card; frames run as fast as possible\n"
-           "  --frame-time S       frame time of a headless run (default 1/60)\n"
+           "  --frame-time S       frame time of a headless run, 0.001 to 0.333 (default 1/60)\n"
            "  --seconds S          stop after S seconds of run time (headless default: 10, or the\n"
            "                       touch script's end + 2)\n"
            "  --scene NAME         start in that scene instead of the splash\n"

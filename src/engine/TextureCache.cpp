@@ -25,7 +25,8 @@ struct TextureCache::SvgDocument {
 
 namespace {
 
-constexpr std::size_t kDefaultBudgetBytes = 128u << 20;
+// A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
+constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
 
 std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }

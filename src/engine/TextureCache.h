@@ -59,7 +59,7 @@ public:
     // The side in pixels a request of `pixels` is rasterised at.
     static int SizeBucket(int pixels);
 
-    // Default 128 MB and 1024 textures; the least recently used go first.
+    // Default 64 MB and 1024 textures; the least recently used go first.
     void SetBudget(std::size_t bytes, std::size_t maxEntries) { textures_.SetBudget(bytes, maxEntries); }
     // What the cache holds now: texture bytes, textures, parsed SVG documents.
     std::size_t CachedBytes() const { return textures_.Bytes(); }
