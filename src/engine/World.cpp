@@ -131,6 +131,8 @@ void World::DestroyNow(GameObject* object) {
     else
         RemoveRoot(object);
     object->parent_ = nullptr;
+    object->ForgetWorldPlacement();
+    object->ForgetActivation();
     for (GameObject* o : subtree) o->EndLife();
 }
 
