@@ -125,11 +125,19 @@ bool CameraView::Sees(const Bounds& b) const {
     // The box's corners in camera space, then the box around them against the four side planes
     // of the view: exact for boxes facing the camera, a little generous for turned ones.
     Vec3 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-        Vec3 corner{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-        Vec3 c = ToCameraSpace(corner);
-        lo = glm::min(lo, c);
-        hi = glm::max(hi, c);
+    if (inverseRotation == Quat(1, 0, 0, 0) && glm::all(glm::lessThanEqual(b.min, b.max)) &&
+        !glm::any(glm::isinf(b.min)) && !glm::any(glm::isinf(b.max))) {
+        // An unturned camera (every map camera): the corners only shift, which gives the same
+        // box as turning each of them, without the eight rotations.
+        lo = glm::min(lo, b.min - position);
+        hi = glm::max(hi, b.max - position);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            Vec3 corner{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+            Vec3 c = ToCameraSpace(corner);
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
     }
     if (hi.z < nearClipPlane || lo.z > farClipPlane) return false;
     // A side plane passes the box if the box's nearest corner to it is inside; for a perspective

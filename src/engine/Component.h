@@ -100,6 +100,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
+    std::size_t liveSlot_ = 0;  // where World keeps it among the live components
 };
 
 }  // namespace sky

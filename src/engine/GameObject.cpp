@@ -18,15 +18,45 @@ Scene* GameObject::scene() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return !destroyed_;
+    if (chainActive_ < 0) chainActive_ = activeSelf_ && (!parent_ || parent_->ChainActive()) ? 1 : 0;
+    return chainActive_ == 1 && !destroyed_;
+}
+
+bool GameObject::ChainActive() const {
+    if (chainActive_ < 0) chainActive_ = activeSelf_ && (!parent_ || parent_->ChainActive()) ? 1 : 0;
+    return chainActive_ == 1;
+}
+
+void GameObject::ForgetActivation() {
+    if (chainActive_ < 0) return;
+    chainActive_ = -1;
+    for (GameObject* child : children_) child->ForgetActivation();
+}
+
+namespace {
+std::uint64_t g_lastPlacementSerial = 0;
+}
+
+std::uint64_t GameObject::placementStamp() const {
+    for (const GameObject* o = this; o && !o->stampSeen_; o = o->parent_) o->stampSeen_ = true;
+    return placementSerial_;
+}
+
+void GameObject::ForgetWorldPlacement() {
+    if (!matrixKnown_ && !rotationKnown_ && !scaleKnown_ && !stampSeen_) return;
+    matrixKnown_ = rotationKnown_ = scaleKnown_ = false;
+    if (stampSeen_) {
+        stampSeen_ = false;
+        placementSerial_ = ++g_lastPlacementSerial;
+    }
+    for (GameObject* child : children_) child->ForgetWorldPlacement();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    ForgetActivation();
     bool after = activeInHierarchy();
     if (before != after) world_->OnActivationChanged(*this, after);
 }
@@ -54,6 +84,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     } else {
         world_->AddRoot(this, oldScene);
     }
+    ForgetWorldPlacement();
+    ForgetActivation();
 
     if (keepWorld) {
         SetPosition(pos);
@@ -110,9 +142,13 @@ GameObject* GameObject::root() {
 }
 
 glm::mat4 GameObject::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    if (!matrixKnown_) {
+        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorld() * local : local;
+        matrixKnown_ = true;
+    }
+    return worldMatrix_;
 }
 
 Vec3 GameObject::position() const {
@@ -125,7 +161,11 @@ void GameObject::SetPosition(const Vec3& p) {
 }
 
 Quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!rotationKnown_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationKnown_ = true;
+    }
+    return worldRotation_;
 }
 
 void GameObject::SetRotation(const Quat& q) {
@@ -134,7 +174,11 @@ void GameObject::SetRotation(const Quat& q) {
 }
 
 Vec3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!scaleKnown_) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        scaleKnown_ = true;
+    }
+    return worldScale_;
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {

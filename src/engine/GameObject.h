@@ -2,6 +2,7 @@
 // Objects are made and destroyed through World; a GameObject owns its components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const;  // cached; every change of activation or parent resets it
     void SetActive(bool active);
 
     // Hierarchy. Children are kept in sibling order.
@@ -82,6 +83,9 @@ public:
     void Translate(const Vec3& delta) { SetPosition(position() + delta); }
     // Bumped whenever this object's transform is set; physics uses it to notice direct moves.
     unsigned transformVersion() const { return transformVersion_; }
+    // Changes whenever the world placement may have changed: this object's transform or an
+    // ancestor's was set, or the object moved in the hierarchy. Cheap at any depth.
+    std::uint64_t placementStamp() const;
 
     // Components.
     template <class T, class... Args>
@@ -139,7 +143,15 @@ private:
     friend class World;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
-    void MarkMoved() { ++transformVersion_; }
+    void MarkMoved() {
+        ++transformVersion_;
+        ForgetWorldPlacement();
+    }
+    // The cached world placement and activation are worked out again on the next read, here and
+    // below. A node whose caches are all unset has its whole subtree unset, so the walk stops there.
+    void ForgetWorldPlacement();
+    void ForgetActivation();
+    bool ChainActive() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy())
@@ -160,6 +172,16 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     unsigned transformVersion_ = 0;
+    // World placement and activation as of the last read; see ForgetWorldPlacement.
+    mutable glm::mat4 worldMatrix_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool matrixKnown_ = false;
+    mutable bool rotationKnown_ = false;
+    mutable bool scaleKnown_ = false;
+    mutable signed char chainActive_ = -1;
+    mutable bool stampSeen_ = false;  // placementStamp read since the last change; then so are the ancestors'
+    std::uint64_t placementSerial_ = 0;  // every activeSelf up to the root: 1, 0, or -1 unknown
     std::vector<std::unique_ptr<Component>> components_;
 };
 

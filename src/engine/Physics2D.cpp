@@ -235,6 +235,7 @@ bool Physics2D::GetIgnoreLayerCollision(int a, int b) const { return !LayersColl
 // ---- transforms -------------------------------------------------------------------------------
 
 std::uint64_t Physics2D::Stamp(const GameObject* o, const GameObject* stop) {
+    if (!stop) return o ? o->placementStamp() : 0;
     std::uint64_t h = 0x243F6A8885A308D3ull;
     for (; o && o != stop; o = o->parent())
         h = Mix(Mix(h ^ reinterpret_cast<std::uintptr_t>(o)) ^ o->transformVersion());

@@ -21,10 +21,35 @@ RenderSystem* RenderSystem::Get() {
     return w ? w->GetSystem<RenderSystem>() : nullptr;
 }
 
-void RenderSystem::Add(Renderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+// Each renderer knows its slot, so adding and removing cost the same at any scene size. A removed
+// renderer leaves a hole; the list closes up (in order) once holes outnumber renderers.
+bool RenderSystem::Holds(const Renderer* r) const {
+    return r->slot_ >= 0 && std::size_t(r->slot_) < renderers_.size() && renderers_[std::size_t(r->slot_)] == r;
 }
-void RenderSystem::Remove(Renderer* r) { std::erase(renderers_, r); }
+
+void RenderSystem::Add(Renderer* r) {
+    if (Holds(r)) return;
+    r->slot_ = int(renderers_.size());
+    renderers_.push_back(r);
+}
+
+void RenderSystem::Remove(Renderer* r) {
+    if (!Holds(r)) return;
+    renderers_[std::size_t(r->slot_)] = nullptr;
+    r->slot_ = -1;
+    if (++holes_ * 2 > renderers_.size()) CloseHoles();
+}
+
+void RenderSystem::CloseHoles() {
+    std::size_t n = 0;
+    for (Renderer* r : renderers_)
+        if (r) {
+            r->slot_ = int(n);
+            renderers_[n++] = r;
+        }
+    renderers_.resize(n);
+    holes_ = 0;
+}
 void RenderSystem::Add(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
@@ -38,6 +63,7 @@ void RenderSystem::OnDestroying(Component& c) {
 void RenderSystem::UpdateVisibility() {
     // Snapshot: callbacks may switch renderers on and off, or destroy them.
     frame_.clear();
+    if (holes_) CloseHoles();
     for (Renderer* r : renderers_)
         if (r->IsActiveAndEnabled()) frame_.push_back({r, r->worldBounds()});
     std::vector<std::pair<const Camera*, CameraView>> views;

@@ -53,10 +53,13 @@ private:
         Bounds bounds;
     };
     void UpdateVisibility();
+    bool Holds(const Renderer* r) const;
+    void CloseHoles();
     void DrawOverlay();
     World& world_;
     std::unique_ptr<RenderDevice> device_;
-    std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> renderers_;  // by slot; null where one was removed
+    std::size_t holes_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<Entry> frame_;
     std::vector<std::string> shots_;

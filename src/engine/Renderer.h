@@ -43,6 +43,7 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    int slot_ = -1;  // its place in the render system's list, -1 while not in it
 };
 
 }  // namespace sky

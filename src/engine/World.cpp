@@ -107,7 +107,7 @@ void World::DestroyNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     for (auto& s : systems_) s->OnDestroying(*c);
     c->EndLife();
-    if (auto it = std::find(live_.begin(), live_.end(), c); it != live_.end()) *it = nullptr;
+    if (c->liveSlot_ < live_.size() && live_[c->liveSlot_] == c) live_[c->liveSlot_] = nullptr;
 }
 
 void World::DestroyNow(GameObject* object) {
@@ -131,6 +131,8 @@ void World::DestroyNow(GameObject* object) {
     else
         RemoveRoot(object);
     object->parent_ = nullptr;
+    object->ForgetWorldPlacement();
+    object->ForgetActivation();
     for (GameObject* o : subtree) o->EndLife();
 }
 
@@ -149,6 +151,7 @@ void World::ProcessDestroys(bool endOfFrame) {
 
 void World::Collect() {
     std::erase(live_, nullptr);
+    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
     std::erase_if(starting_, [](Component* c) { return c == nullptr || c->destroyed_; });
     for (auto& o : objects_) {
         auto& comps = o->components_;
@@ -166,6 +169,7 @@ void World::Collect() {
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void World::OnComponentAdded(Component& c) {
+    c.liveSlot_ = live_.size();
     live_.push_back(&c);
     if (batchDepth_ > 0) {
         if (batch_.empty() || batch_.back().first != c.object_) batch_.push_back({c.object_, {}});

@@ -1,0 +1,288 @@
+// Game logic with nothing drawn, on map "e_01" with the plane in fast flight, at today's content
+// and with the scenery (the ground, far layer and clouds) copied 4 and 8 times over. The copies sit
+// high above the flight band, so they are held by the map but never on screen: the cost of a
+// frame should follow what is seen and moving, not what the map holds.
+//
+//  BM_MapFrameLogic/N     one frame at N x content; `us/frame` (CPU) and `realtime`, the
+//                         multiple of real time it allows; read the CPU column elsewhere too
+//  BM_MapPhysicsBridge    one physics step of the map through the engine's bridge
+//  BM_MapBareBox2D        the floor for it: bare Box2D with the same bodies, moves and queries
+//  BM_MapStartUp          process-like start: host, boot and the first map frame
+//  BM_SceneTeardown/N     destroying every object of the map at N x content
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "core/MyData.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Physics2D.h"
+#include "engine/RenderSystem.h"
+#include "engine/ResourceStore.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SpriteRenderer.h"
+#include "flight/PlayerPlane.h"
+
+namespace sky {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+namespace fs = std::filesystem;
+
+// CPU time of this thread: the machine is shared, so wall time says more about the neighbours.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+fs::path TempDir(const std::string& what) {
+    std::random_device rd;
+    return fs::temp_directory_path() / ("skyhop-logic-" + what + "-" + std::to_string(rd()));
+}
+
+// A content folder whose e_01 holds `copies` times its scenery; everything else is the build's.
+// Ids are dropped from the copies: nothing refers to them.
+fs::path MultipliedContent(int copies) {
+    const fs::path real = ResourceStore::DefaultContentDir();
+    if (copies <= 1) return real;
+    fs::path dir = TempDir("content");
+    fs::create_directories(dir / "scenes");
+    for (auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), dir / entry.path().filename());
+    for (auto& entry : fs::directory_iterator(real / "scenes"))
+        if (entry.path().filename() != "e_01.json")
+            fs::create_symlink(entry.path(), dir / "scenes" / entry.path().filename());
+    std::ifstream in(real / "scenes" / "e_01.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto strip = [](auto& self, nlohmann::json& o) -> void {
+        o.erase("id");
+        if (o.contains("children"))
+            for (auto& c : o["children"]) self(self, c);
+    };
+    nlohmann::json extra = nlohmann::json::array();
+    for (const auto& o : scene["objects"]) {
+        const std::string name = o.value("name", "");
+        if (name != "Grounds" && name != "FarLayer" && name != "Clouds") continue;
+        for (int k = 1; k < copies; ++k) {
+            nlohmann::json copy = o;
+            strip(strip, copy);
+            copy["name"] = name + " copy " + std::to_string(k);
+            nlohmann::json pos = copy.value("position", nlohmann::json::array({0, 0, 0}));
+            pos[1] = pos[1].get<float>() + 400.0f * float(k);
+            copy["position"] = pos;
+            extra.push_back(std::move(copy));
+        }
+    }
+    for (auto& o : extra) scene["objects"].push_back(std::move(o));
+    std::ofstream(dir / "scenes" / "e_01.json") << scene.dump();
+    return dir;
+}
+
+// The map booted in a throw-away data folder; flying: the plane already flying fast to the right.
+struct Map {
+    Map(int copies, bool flying) {
+        content = MultipliedContent(copies);
+        data = TempDir("data");
+        Options o;
+        o.headless = true;
+        o.scene = "e_01";
+        o.plane = "playerplane_b";
+        o.dataDir = data.string();
+        host = std::make_unique<GameHost>(o, content);
+        ok = host->Boot();
+        if (!ok || !flying) return;
+        host->Advance(1.0, kFrame);
+        plane = host->world().FindObjectOfType<PlayerPlane>();
+        if (!plane) {
+            ok = false;
+            return;
+        }
+        plane->gameObject()->SetPosition({0, 20, 0});
+        plane->SetControlMode(PlayerPlane::ControlMode::PlayerControl);
+        host->input().PointerDown(0, {1150, 330});  // level, fast flight
+        host->Advance(2.0, kFrame);
+        ok = plane->GetDriveState() == PlayerPlane::DriveState::FastDriving;
+        if (auto* render = host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = false;
+    }
+    ~Map() {
+        host.reset();
+        MyData::planeName.clear();
+        MyData::mapName.clear();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        if (content != ResourceStore::DefaultContentDir()) fs::remove_all(content, ec);
+    }
+    fs::path content, data;
+    std::unique_ptr<GameHost> host;
+    PlayerPlane* plane = nullptr;
+    bool ok = false;
+};
+
+void BM_MapFrameLogic(benchmark::State& state) {
+    Map map(int(state.range(0)), true);
+    if (!map.ok) {
+        state.SkipWithError("e_01 did not reach fast flight");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        map.host->Frame(kFrame);
+        seconds += ThreadSeconds() - start;
+    }
+    if (map.plane->GetDriveState() != PlayerPlane::DriveState::FastDriving) state.SkipWithError("left fast flight");
+    const double perFrame = seconds / double(state.iterations());
+    state.counters["us/frame"] = perFrame * 1e6;
+    state.counters["realtime"] = kFrame / perFrame;
+}
+BENCHMARK(BM_MapFrameLogic)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The bridge alone: each step moves the plane as flight does, then runs the physics step.
+void BM_MapPhysicsBridge(benchmark::State& state) {
+    Map map(1, true);
+    Physics2D* physics = map.ok ? Physics2D::Of(map.host->world()) : nullptr;
+    if (!physics) {
+        state.SkipWithError("e_01 did not reach fast flight");
+        return;
+    }
+    GameObject* plane = map.plane->gameObject();
+    const Vec3 start = plane->position();
+    int n = 0;
+    for (auto _ : state) {
+        if (++n == 3000) n = 0, plane->SetPosition(start);
+        plane->SetPosition(plane->position() + Vec3(0.25f, 0, 0));
+        physics->AfterFixedUpdate();
+    }
+}
+BENCHMARK(BM_MapPhysicsBridge)->Unit(benchmark::kMicrosecond);
+
+// Bare Box2D: one static body per static collider of the map and one body per rigidbody, each
+// shaped by its collider's box or circle (others as unit boxes); kinematic bodies move as the
+// plane does and query the broad phase around their fixtures for sensors, as the bridge does.
+void BM_MapBareBox2D(benchmark::State& state) {
+    Map map(1, true);
+    if (!map.ok) {
+        state.SkipWithError("e_01 did not reach fast flight");
+        return;
+    }
+    b2World world(b2Vec2(0, -9.81f));
+    std::vector<b2Body*> kinematic;
+    std::vector<b2Body*> byRigidbody;
+    for (Collider2D* c : map.host->world().FindObjectsOfType<Collider2D>()) {
+        GameObject* o = c->gameObject();
+        Rigidbody2D* rb = c->attachedRigidbody();
+        b2BodyDef def;
+        Vec3 p = (rb ? rb->gameObject() : o)->position();
+        def.position.Set(p.x, p.y);
+        if (rb) def.type = rb->isKinematic() ? b2_kinematicBody : b2_dynamicBody;
+        b2Body* body = world.CreateBody(&def);
+        if (def.type == b2_kinematicBody) kinematic.push_back(body);
+        Vec3 s = o->lossyScale();
+        b2FixtureDef fd;
+        fd.isSensor = c->isTrigger();
+        fd.density = 1;
+        b2PolygonShape box;
+        b2CircleShape circle;
+        if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
+            box.SetAsBox(std::max(0.01f, std::abs(bc->size().x * s.x) / 2), std::max(0.01f, std::abs(bc->size().y * s.y) / 2));
+            fd.shape = &box;
+        } else if (auto* cc = dynamic_cast<CircleCollider2D*>(c)) {
+            circle.m_radius = std::max(0.01f, cc->radius() * std::max(std::abs(s.x), std::abs(s.y)));
+            fd.shape = &circle;
+        } else {
+            box.SetAsBox(0.5f, 0.5f);
+            fd.shape = &box;
+        }
+        body->CreateFixture(&fd);
+    }
+    struct Query final : b2QueryCallback {
+        b2Fixture* self = nullptr;
+        int hits = 0;
+        bool ReportFixture(b2Fixture* other) override {
+            if (other->GetBody() == self->GetBody() || other->GetBody()->GetType() == b2_dynamicBody) return true;
+            if (!self->IsSensor() && !other->IsSensor()) return true;
+            if (b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, self->GetBody()->GetTransform(),
+                              other->GetBody()->GetTransform()))
+                ++hits;
+            return true;
+        }
+    } query;
+    int n = 0;
+    for (auto _ : state) {
+        const bool back = ++n == 3000;
+        if (back) n = 0;
+        for (b2Body* b : kinematic)
+            b->SetTransform(b->GetPosition() + b2Vec2(back ? -0.25f * 2999 : 0.25f, 0), b->GetAngle());
+        world.Step(kFrame, 8, 3);
+        for (b2Body* b : kinematic)
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                query.self = f;
+                world.QueryAABB(&query, f->GetAABB(0));
+            }
+    }
+    benchmark::DoNotOptimize(query.hits);
+    state.counters["bodies"] = double(world.GetBodyCount());
+}
+BENCHMARK(BM_MapBareBox2D)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the end of the first map frame, as a `--scene e_01` run starts.
+void BM_MapStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            Map map(1, false);
+            if (!map.ok) {
+                state.SkipWithError("e_01 did not boot");
+                return;
+            }
+            map.host->Frame(kFrame);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+}
+BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every root of the map destroyed at once, as leaving the scene does.
+void BM_SceneTeardown(benchmark::State& state) {
+    const int copies = int(state.range(0));
+    Map map(copies, false);
+    if (!map.ok) {
+        state.SkipWithError("e_01 did not boot");
+        return;
+    }
+    map.host->Frame(kFrame);
+    World& world = map.host->world();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (world.activeScene().roots.empty()) world.LoadSceneNow("e_01");
+        map.host->Frame(kFrame);
+        objects = world.FindObjectsOfType<SpriteRenderer>(true).size();
+        std::vector<GameObject*> roots = world.activeScene().roots;
+        state.ResumeTiming();
+        for (GameObject* root : roots) world.DestroyImmediate(root);
+    }
+    state.counters["sprites"] = double(objects);
+}
+BENCHMARK(BM_SceneTeardown)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace sky
+
+BENCHMARK_MAIN();
