@@ -9,13 +9,14 @@
 #include <functional>
 
 #include "engine/Component.h"
+#include "core/MgrPrefab.h"
 #include "engine/Math.h"
 
 namespace sky {
 
 class Animator;
 
-class NumLockView final : public Component {
+class NumLockView final : public Component, public ParentGate {
     SKY_COMPONENT(NumLockView)
 public:
     Ref<GameObject> _Close;
@@ -30,7 +31,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
     // Called by ShowParentGate right after the copy is made; either may be empty.
-    void SetActions(std::function<void()> onPass, std::function<void()> onCancel = {});
+    void SetActions(std::function<void()> onPass, std::function<void()> onCancel = {}) override;
 
     void OnAnswerPressed(GameObject* button, bool pressed);
     void OnClosePressed(GameObject* button, bool pressed);
