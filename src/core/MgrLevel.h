@@ -37,6 +37,13 @@ struct EnumNames<LoadMode> {
     static constexpr int count = 8;
 };
 
+// A component that answers the device's back key. While a level loads, MgrLevel switches its
+// object off, so the key cannot start a second load, and back on if the scene stays.
+class BackKeyHandler {
+public:
+    virtual ~BackKeyHandler() = default;
+};
+
 class MgrLevel final : public Component {
     SKY_COMPONENT(MgrLevel)
 public:

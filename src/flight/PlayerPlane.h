@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 
 namespace sky {
@@ -90,6 +91,12 @@ public:
     // Scripted sequences, started by the map director (TakeOff) and by the plane itself (Land).
     Routine TakeOff();
     Routine Land();
+
+    // Raised by Land(), for the map director. RunwayDue comes one second in, with the heading
+    // side (+1 right, -1 left): the end runway is due and the end sequence starts (as a routine
+    // of the plane's component). EngineStopped comes once the engine is still: the music fades.
+    enum class LandingStage : std::int32_t { RunwayDue = 0, EngineStopped = 1 };
+    Event<PlayerPlane&, LandingStage, float> onLanding;
 
     // Operations props call.
     void SpeedBoost();       // +15 to both speeds for 0.6 s; overlapping boosts add up
