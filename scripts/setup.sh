@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libsqlite3-dev librsvg2-dev libcairo2-dev
+  libcurl4-openssl-dev libsqlite3-dev librsvg2-dev libcairo2-dev zlib1g-dev
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev

@@ -16,6 +16,7 @@
 #include "engine/Display.h"
 #include "engine/EventLog.h"
 #include "engine/Input.h"
+#include "engine/JsonReport.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/Physics2D.h"
@@ -56,7 +57,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 
     auto* input = w.AddSystem(std::make_unique<Input>());
     input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
-        if (!options_.recordFile.empty()) recorder_.Add(world_->GetTime().time, kind, id, p, key);
+        if (!options_.recordFile.empty()) recorder_.Add(RunTime(), kind, id, p, key);
     };
     w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"));
     w.AddSystem(std::make_unique<Physics2D>());
@@ -86,7 +87,19 @@ std::string GameHost::StartScene() const {
     auto text = ReadFile(content_ / "build.json");
     if (!text) return "splash";
     auto doc = nlohmann::json::parse(*text, nullptr, false);
-    return doc.is_object() ? doc.value("startScene", std::string("splash")) : std::string("splash");
+    JsonReport report("build.json");
+    std::string scene = "splash";
+    if (!doc.is_object()) {
+        report.Problem("", "", "not a JSON object", "starting with " + scene);
+        return scene;
+    }
+    report.CheckKeys(doc, {"startScene", "scenes"}, "");
+    std::string named;
+    if (report.Text(doc, "startScene", named, "")) {
+        if (named.empty()) report.Problem("", "startScene", "empty", "starting with " + scene);
+        else scene = named;
+    }
+    return scene;
 }
 
 bool GameHost::Boot() {
@@ -118,17 +131,28 @@ std::optional<Vec2> GameHost::Locate(const std::string& name) {
 
 void GameHost::Frame(float frameTime) {
     if (display_ && !display_->PumpEvents(input())) platform().Quit();
+    // Scripted steps and screenshots follow the run's clock, which a time scale of 0 (a pause
+    // dialog) does not stop: a paused game can still be driven and pictured.
+    double frameEnd = RunTime() + std::min(frameTime, world_->GetTime().maximumDeltaTime);
     if (script_)
-        script_->Feed(world_->GetTime().time + frameTime * world_->GetTime().timeScale, input(),
-                      [this](const std::string& name) { return Locate(name); },
+        script_->Feed(frameEnd, input(), [this](const std::string& name) { return Locate(name); },
                       [](const std::string& text) { Log::Warning(text); });
-    QueueDueScreenshots(frameTime);
+    QueueDueScreenshots(frameEnd);
     world_->Step(frameTime);
     if (display_)
-        for (auto& [path, written] : display_->TakeScreenshotResults()) {
-            if (written) events().Record("screenshot", {{"path", path}});
-            else Log::Warning("Could not write the screenshot " + path);
-        }
+        for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);
+}
+
+double GameHost::RunTime() const { return world_->GetTime().unscaledTime; }
+
+void GameHost::ReportScreenshot(const std::string& path, bool written, const std::string& why) {
+    if (written) {
+        events().Record("screenshot", {{"path", path}, {"written", true}});
+        return;
+    }
+    ++failedScreenshots_;
+    Log::Error("Could not write the screenshot " + path + (why.empty() ? "" : ": " + why));
+    events().Record("screenshot", {{"path", path}, {"written", false}});
 }
 
 void GameHost::Advance(double seconds, float frameTime) {
@@ -136,15 +160,18 @@ void GameHost::Advance(double seconds, float frameTime) {
     while (world_->GetTime().unscaledTime < end && !platform().quitRequested()) Frame(frameTime);
 }
 
-void GameHost::QueueDueScreenshots(float frameTime) {
+void GameHost::QueueDueScreenshots(double frameEnd) {
     // Shots due by the end of the coming frame are drawn in it.
-    double end = world_->GetTime().time + std::min(frameTime, world_->GetTime().maximumDeltaTime) *
-                                              std::max(0.0f, world_->GetTime().timeScale);
-    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= end + 1e-9) {
+    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= frameEnd + 1e-9) {
         const auto& shot = options_.screenshots[nextShot_++];
         if (display_) display_->QueueScreenshot(shot.path);
-        else Log::Warning("Could not write the screenshot " + shot.path + ": no display");
+        else ReportScreenshot(shot.path, false, "no display");
     }
+}
+
+void GameHost::ReportUntakenScreenshots() {
+    for (; nextShot_ < options_.screenshots.size(); ++nextShot_)
+        ReportScreenshot(options_.screenshots[nextShot_].path, false, "the run ended before its time");
 }
 
 void GameHost::Screenshot(const std::string& path) {
@@ -160,8 +187,8 @@ std::string GameHost::Summary() const {
         if (type == "sound") sounds.insert(line.value("name", ""));
     }
     char head[160];
-    std::snprintf(head, sizeof head, "skyhop: ran %.2f s of game time in %lld frames\n", world_->GetTime().time,
-                  world_->GetTime().frameCount);
+    std::snprintf(head, sizeof head, "skyhop: ran %.2f s (%.2f s of game time) in %lld frames\n", RunTime(),
+                  world_->GetTime().time, world_->GetTime().frameCount);
     return std::string(head) + "  scenes: " + (scenes.empty() ? "none" : scenes) + "\n  distinct sounds started: " +
            std::to_string(sounds.size()) + "\n";
 }
@@ -169,16 +196,16 @@ std::string GameHost::Summary() const {
 int GameHost::Run() {
     if (!Boot()) return 1;
     if (options_.headless) {
+        // The run's clock moves by the frame time every frame (Options keeps it in range), so this
+        // ends whatever the game's time scale.
         double limit = options_.seconds ? *options_.seconds : (script_ ? script_->EndTime() + 2.0 : 10.0);
-        while (world_->GetTime().time < limit - 1e-9 && !platform().quitRequested()) {
-            double before = world_->GetTime().unscaledTime;
-            Frame(float(options_.frameTime));
-            // A frozen clock (time scale 0) must not hold a headless run forever.
-            if (world_->GetTime().timeScale <= 0 && world_->GetTime().unscaledTime - before > 0 &&
-                world_->GetTime().unscaledTime > limit + 60)
-                break;
-        }
+        while (RunTime() < limit - 1e-9 && !platform().quitRequested()) Frame(float(options_.frameTime));
+        ReportUntakenScreenshots();
         std::fputs(Summary().c_str(), stdout);
+        if (failedScreenshots_ > 0) {
+            std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
+            return 1;
+        }
         return 0;
     }
     // Windowed: real time, one frame per display refresh.
@@ -188,7 +215,7 @@ int GameHost::Run() {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         Frame(dt);
-        if (options_.seconds && world_->GetTime().time >= *options_.seconds) break;
+        if (options_.seconds && RunTime() >= *options_.seconds) break;
         if (!display_ || !display_->IsWindow()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return 0;

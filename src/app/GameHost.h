@@ -37,9 +37,13 @@ public:
     bool Boot();
     // One frame: scripted input due by now, the world's step, screenshots due.
     void Frame(float frameTime);
-    // Frames until the run ends; returns the exit code.
+    // Frames until the run ends; returns the exit code (1 when a requested screenshot failed).
     int Run();
-    // Frames of `frameTime` until `seconds` of game time have passed.
+    // The run's clock: frames x frame time (each frame cut to the clock's longest), whatever the
+    // time scale. Touch scripts, --screenshot, --seconds and the events' "t" follow it.
+    double RunTime() const;
+    int failedScreenshots() const { return failedScreenshots_; }
+    // Frames of `frameTime` until `seconds` of run time have passed.
     void Advance(double seconds, float frameTime = 1.0f / 60.0f);
 
     // Writes the next frame as PNG (tests).
@@ -52,7 +56,9 @@ public:
     int PackBundles(const std::filesystem::path& dir);
 
 private:
-    void QueueDueScreenshots(float frameTime);
+    void QueueDueScreenshots(double frameEnd);
+    void ReportScreenshot(const std::string& path, bool written, const std::string& why = {});
+    void ReportUntakenScreenshots();
     std::string Summary() const;
 
     Options options_;
@@ -61,6 +67,7 @@ private:
     std::optional<InputScript> script_;
     InputRecorder recorder_;
     std::size_t nextShot_ = 0;
+    int failedScreenshots_ = 0;
     Display* display_ = nullptr;
 };
 

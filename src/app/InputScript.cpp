@@ -1,8 +1,10 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
+#include "engine/JsonReport.h"
 #include "engine/ResourceStore.h"
 
 namespace sky {
@@ -16,7 +18,8 @@ bool ReadPlace(const nlohmann::json& v, ScriptStep& step) {
         step.object = v.get<std::string>();
         return !step.object.empty();
     }
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+        std::isfinite(v[0].get<double>()) && std::isfinite(v[1].get<double>())) {
         step.position = Vec2(v[0].get<float>(), v[1].get<float>());
         return true;
     }
@@ -34,37 +37,59 @@ std::optional<Key> InputScript::ParseKey(const std::string& name) {
 
 const char* InputScript::KeyName(Key key) { return int(key) < int(Key::Count) ? kKeyNames[int(key)] : "?"; }
 
-std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::string& error) {
+std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::string& error, std::string_view file) {
     if (!doc.is_array()) {
         error = "a touch script is a JSON list of steps";
         return std::nullopt;
     }
+    // A step that can't be read refuses the whole script: a run that skipped it would drive the
+    // game somewhere else than its author meant. Unknown keys are only warned about.
+    JsonReport report(file.empty() ? std::string("touch script") : std::string(file));
     InputScript script;
     int index = 0;
     for (const auto& s : doc) {
         ++index;
+        const std::string who = "step " + std::to_string(index);
         auto fail = [&](const std::string& why) {
-            error = "step " + std::to_string(index) + ": " + why;
+            error = who + ": " + why;
             return std::nullopt;
         };
-        if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || s["t"].get<double>() < 0)
+        auto wrong = [&](const char* key, const char* expected) {
+            return fail("field \"" + std::string(key) + "\": expected " + expected + ", got " +
+                        JsonReport::TypeName(s[key]));
+        };
+        if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || !(s["t"].get<double>() >= 0))
             return fail("needs a time \"t\" in seconds");
+        if (s["t"].get<double>() > kLatestStep) return fail("\"t\" is later than a day into the run");
+        report.CheckKeys(s, {"t", "tap", "down", "move", "up", "key", "hold", "finger", "press", "release"}, who);
         ScriptStep step;
         step.t = s["t"].get<double>();
-        step.finger = s.value("finger", 0);
-        if (step.finger < 0 || step.finger > 7) return fail("finger must be 0 to 7");
+        if (s.contains("finger")) {
+            const auto& f = s["finger"];
+            if (!f.is_number_integer() && !(f.is_number() && f.get<double>() == std::floor(f.get<double>())))
+                return wrong("finger", "a whole number 0 to 7");
+            const double n = f.get<double>();
+            if (n < 0 || n > 7) return fail("finger must be 0 to 7");
+            step.finger = int(n);
+        }
         double hold = 0.05;
         if (s.contains("hold")) {
-            if (!s["hold"].is_number() || s["hold"].get<double>() < 0) return fail("hold must be seconds");
+            if (!s["hold"].is_number() || !(s["hold"].get<double>() >= 0)) return fail("hold must be seconds");
+            if (s["hold"].get<double>() > kLatestStep) return fail("hold is longer than a day");
             hold = s["hold"].get<double>();
         }
         if (s.contains("key")) {
-            if (!s["key"].is_string()) return fail("key must be a key name");
+            if (!s["key"].is_string()) return wrong("key", "a key name");
             auto key = ParseKey(s["key"].get<std::string>());
-            if (!key) return fail("unknown key " + s["key"].get<std::string>());
+            if (!key) return fail("unknown key " + JsonReport::Quote(s["key"].get<std::string>()));
             step.key = *key;
             // "press" only presses, "release" only releases; otherwise press and release after hold.
-            bool press = s.value("press", false), release = s.value("release", false);
+            bool press = false, release = false;
+            for (auto [name, flag] : {std::pair{"press", &press}, std::pair{"release", &release}}) {
+                if (!s.contains(name)) continue;
+                if (!s[name].is_boolean()) return wrong(name, "true or false");
+                *flag = s[name].get<bool>();
+            }
             if (!release) {
                 step.kind = ScriptStep::Kind::KeyDown;
                 script.steps_.push_back(step);
@@ -111,7 +136,10 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
         error = file + " is not valid JSON";
         return std::nullopt;
     }
-    return Parse(doc, error);
+    std::optional<InputScript> script;
+    JsonReport::Shielded(file, [&] { script = Parse(doc, error, file); });
+    if (!script) error = file + ": " + (error.empty() ? "could not be read" : error);
+    return script;
 }
 
 void InputScript::Feed(double now, Input& input, const std::function<std::optional<Vec2>(const std::string&)>& locate,

@@ -1,4 +1,5 @@
-// Touch scripts: a JSON list of steps at game times, replayed into Input as if a finger did it.
+// Touch scripts: a JSON list of steps at run times (frames x frame time, whatever the time
+// scale), replayed into Input as if a finger did it.
 //   { "t": 1.5, "tap": "StartButton" }           tap a named object's on-screen centre
 //   { "t": 2.0, "down": [640, 360], "finger": 0 }  press at screen pixels (top-left origin)
 //   { "t": 2.4, "move": [700, 300] }
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,8 +33,13 @@ struct ScriptStep {
 
 class InputScript {
 public:
-    // Null and `error` set when the document is not a valid script.
-    static std::optional<InputScript> Parse(const nlohmann::json& doc, std::string& error);
+    // Steps (and holds) later than this are refused: a headless run lasts until the last step.
+    static constexpr double kLatestStep = 24 * 3600.0;
+
+    // Null and `error` set (naming the step and the key) when the document is not a valid
+    // script; keys no step has are warned about. `file` names the script in log lines.
+    static std::optional<InputScript> Parse(const nlohmann::json& doc, std::string& error,
+                                            std::string_view file = {});
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
 
     // Feeds every step due by game time `now`. Named objects are located with `locate`; a step

@@ -82,8 +82,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--frame-time") {
             if (!value(v)) return std::nullopt;
-            if (!ParseDouble(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
-                error = "--frame-time wants seconds between 0 and 1";
+            if (!ParseDouble(v, o.frameTime) || o.frameTime < kMinFrameTime || o.frameTime > kMaxFrameTime) {
+                error = "--frame-time wants seconds between 0.001 and 0.333";
                 return std::nullopt;
             }
         } else if (arg == "--seconds") {

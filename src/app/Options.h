@@ -12,10 +12,15 @@ struct ScreenshotRequest {
     std::string path;
 };
 
+// A headless frame lasts between a millisecond and the longest frame the clock takes whole, so
+// the run's clock is exactly frames x frame time and always moves.
+inline constexpr double kMinFrameTime = 0.001;
+inline constexpr double kMaxFrameTime = 1.0 / 3.0;
+
 struct Options {
     bool headless = false;
     double frameTime = 1.0 / 60.0;
-    std::optional<double> seconds;  // stop after this much game time
+    std::optional<double> seconds;  // stop after this much run time (frames x frame time)
     std::string scene;              // start here instead of the build's start scene
     std::string map, plane;
     std::string inputFile, recordFile, eventsFile;

@@ -28,7 +28,7 @@ bool EventLog::Open(const std::string& path) {
 void EventLog::Record(const std::string& type, nlohmann::json fields) {
     if (!fields.is_object()) fields = nlohmann::json::object();
     fields["type"] = type;
-    fields["t"] = std::round(world_.GetTime().time * 1000.0) / 1000.0;
+    fields["t"] = std::round(world_.GetTime().unscaledTime * 1000.0) / 1000.0;
     fields["frame"] = world_.GetTime().frameCount;
     if (file_) {
         writing_ = true;

@@ -1,4 +1,4 @@
-// The --events log: one JSON object per line with game time and frame, for scripted runs and
+// The --events log: one JSON object per line with the run's time and frame, for scripted runs and
 // tests to check what happened (scenes loaded, sounds started, warnings, URLs opened, ...).
 #pragma once
 
@@ -20,7 +20,8 @@ public:
     // Lines also go to this file when opened.
     bool Open(const std::string& path);
 
-    // Adds "t" (game time), "frame" and "type" to the fields and writes the line.
+    // Adds "t" (unscaled seconds since start: frames x frame time, running on under a time scale
+    // of 0), "frame" and "type" to the fields and writes the line.
     void Record(const std::string& type, nlohmann::json fields = nlohmann::json::object());
     // Through the current world, if it has a log.
     static void Emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());

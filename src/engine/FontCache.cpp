@@ -107,7 +107,20 @@ const FontCache::Face* FontCache::ActiveFace() {
 
 TTF_Font* FontCache::Font(int pointSize) {
     if (!ttfStarted_) return nullptr;
-    if (auto it = fonts_.find(pointSize); it != fonts_.end()) return it->second;
+    ++fontUses_;
+    if (auto it = fonts_.find(pointSize); it != fonts_.end()) {
+        fontLastUse_[pointSize] = fontUses_;
+        return it->second;
+    }
+    // Each open size keeps its own face and glyph caches: keep the sizes in recent use only.
+    // The caller uses the font it gets before asking for another, so closing one is safe.
+    if (fonts_.size() >= kMaxOpenSizes) {
+        auto oldest = std::min_element(fontLastUse_.begin(), fontLastUse_.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        TTF_CloseFont(fonts_[oldest->first]);
+        fonts_.erase(oldest->first);
+        fontLastUse_.erase(oldest);
+    }
 
     if (!searched_) {
         searched_ = true;
@@ -127,6 +140,7 @@ TTF_Font* FontCache::Font(int pointSize) {
                 Log::Warning("FontCache: this font has no Chinese glyphs; Chinese text shows as boxes");
             }
             fonts_[pointSize] = font;
+            fontLastUse_[pointSize] = fontUses_;
             return font;
         }
         Log::Error("FontCache: no font found; text will not show");
@@ -142,6 +156,7 @@ TTF_Font* FontCache::Font(int pointSize) {
         return nullptr;
     }
     fonts_[pointSize] = font;
+    fontLastUse_[pointSize] = fontUses_;
     return font;
 }
 

@@ -66,7 +66,10 @@ private:
     bool ttfStarted_ = false;
     bool searched_ = false;
     int activeFace_ = -1;
-    std::map<int, _TTF_Font*> fonts_;  // by point size
+    static constexpr std::size_t kMaxOpenSizes = 12;
+    std::map<int, _TTF_Font*> fonts_;  // by point size, at most kMaxOpenSizes
+    std::map<int, unsigned long long> fontLastUse_;
+    unsigned long long fontUses_ = 0;
     TextureLru texts_;
 };
 

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/JsonReport.h"
 
 namespace sky {
 namespace {
@@ -41,6 +45,8 @@ public:
         return !failed_;
     }
     const std::string& error() const { return error_; }
+    // Keys without a field, as paths ("ADItemMessages"[0]."appid").
+    const std::vector<std::string>& unknown() const { return unknown_; }
 
     void Field(const char* name, bool& value) override {
         const json* v = Lookup(name);
@@ -156,21 +162,32 @@ private:
     void Enter(const json& object, StructAccess& record) {
         const json* savedObject = object_;
         const json* savedElement = element_;
+        std::set<std::string> savedSeen = std::move(seen_);
+        seen_.clear();
         object_ = &object;
         element_ = nullptr;
         ++depth_;
         record.Visit(*this);
         --depth_;
+        if (auto* members = object.get_ptr<const json::object_t*>())
+            for (const auto& [key, value] : *members)
+                if (!seen_.contains(key)) {
+                    // The key is outside text: quoted safely, not as a field name is.
+                    const std::string at = path_.empty() ? std::string() : Where(nullptr) + ".";
+                    unknown_.push_back(at + JsonReport::Quote(key));
+                }
         object_ = savedObject;
         element_ = savedElement;
+        seen_ = std::move(savedSeen);
     }
 
     // The value for a field: a list element when unnamed, else the object's member; null when
     // absent or when reading has already failed.
-    const json* Lookup(const char* name) const {
+    const json* Lookup(const char* name) {
         if (failed_) return nullptr;
         if (!name) return element_;
         if (!object_) return nullptr;
+        seen_.insert(name);
         auto* members = object_->get_ptr<const json::object_t*>();
         if (!members) return nullptr;
         auto it = members->find(name);
@@ -208,21 +225,29 @@ private:
     }
 
     const JsonReadLimits& limits_;
+    std::set<std::string> seen_;  // keys of the current object a field asked for
     const json* object_ = nullptr;
     const json* element_ = nullptr;
     std::vector<std::string> path_;
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
+    std::vector<std::string> unknown_;
 };
 
 }  // namespace
 
 bool JsonRecordReader::ReadJson(const nlohmann::json& document, StructAccess& record, std::string* error,
-                                const JsonReadLimits& limits) {
+                                const JsonReadLimits& limits, std::string_view source) {
     try {
         Reader reader(limits);
-        if (reader.ReadRecord(document, record)) return true;
+        if (reader.ReadRecord(document, record)) {
+            if (!source.empty() && !reader.unknown().empty()) {
+                JsonReport report{std::string(source)};
+                for (const std::string& key : reader.unknown()) report.Problem("", "", "unknown key " + key, "ignored");
+            }
+            return true;
+        }
         if (error) *error = reader.error();
     } catch (const std::exception& e) {  // only running out of memory gets here
         if (error) *error = std::string("could not be read: ") + e.what();
@@ -231,7 +256,7 @@ bool JsonRecordReader::ReadJson(const nlohmann::json& document, StructAccess& re
 }
 
 bool JsonRecordReader::ReadText(std::string_view text, StructAccess& record, std::string* error,
-                                const JsonReadLimits& limits) {
+                                const JsonReadLimits& limits, std::string_view source) {
     json document;
     try {
         document = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
@@ -243,7 +268,7 @@ bool JsonRecordReader::ReadText(std::string_view text, StructAccess& record, std
         if (error) *error = "not valid JSON (" + std::to_string(text.size()) + " bytes)";
         return false;
     }
-    return ReadJson(document, record, error, limits);
+    return ReadJson(document, record, error, limits, source);
 }
 
 }  // namespace sky

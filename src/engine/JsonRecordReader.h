@@ -5,7 +5,8 @@
 //   std::optional<Poster> p = JsonRecordReader::Parse<Poster>(body, &error);
 //
 // Mapping, strict because the text is untrusted:
-//  - a key matches a field only by its exact name, case included; keys without a field are skipped;
+//  - a key matches a field only by its exact name, case included; keys without a field are skipped,
+//    with one warning each naming `source` and the key when a source is given (engine/JsonReport.h);
 //  - a missing key keeps the field's default; so does null for a text, a list or a record;
 //  - any other value of the wrong JSON type fails the whole read, and the caller gets no record;
 //  - integers must be JSON integers within the field's range (3.0 is not an integer), floats
@@ -40,28 +41,28 @@ public:
     template <class R>
         requires HasFields<R>
     static std::optional<R> Parse(std::string_view text, std::string* error = nullptr,
-                                  const JsonReadLimits& limits = {}) {
+                                  const JsonReadLimits& limits = {}, std::string_view source = {}) {
         R record{};
         Access<R> access(record);
-        if (!ReadText(text, access, error, limits)) return std::nullopt;
+        if (!ReadText(text, access, error, limits, source)) return std::nullopt;
         return record;
     }
 
     template <class R>
         requires HasFields<R>
     static std::optional<R> FromJson(const nlohmann::json& document, std::string* error = nullptr,
-                                     const JsonReadLimits& limits = {}) {
+                                     const JsonReadLimits& limits = {}, std::string_view source = {}) {
         R record{};
         Access<R> access(record);
-        if (!ReadJson(document, access, error, limits)) return std::nullopt;
+        if (!ReadJson(document, access, error, limits, source)) return std::nullopt;
         return record;
     }
 
     // The type-erased core. The record may be partly written when these return false.
     static bool ReadText(std::string_view text, StructAccess& record, std::string* error,
-                         const JsonReadLimits& limits);
+                         const JsonReadLimits& limits, std::string_view source = {});
     static bool ReadJson(const nlohmann::json& document, StructAccess& record, std::string* error,
-                         const JsonReadLimits& limits);
+                         const JsonReadLimits& limits, std::string_view source = {});
 
 private:
     template <class R>

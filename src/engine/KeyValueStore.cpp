@@ -105,7 +105,13 @@ bool KeyValueStore::Open(const fs::path& file) {
     }
 
     std::string reason;
-    OpenResult result = OpenDatabase(target.string(), reason);
+    OpenResult result = OpenResult::Unusable;
+    // SQLite takes an empty file for a new database, but a store that was ever saved is never
+    // empty: something cut it short, so it is damage like any other.
+    if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == 0 && !ec)
+        reason = "the file is empty";
+    else
+        result = OpenDatabase(target.string(), reason);
     if (result == OpenResult::Unusable) {
         fs::path aside;
         if (!SetAside(target, aside)) {

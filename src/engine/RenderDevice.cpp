@@ -2,6 +2,7 @@
 
 #include "engine/FontCache.h"
 #include "engine/Log.h"
+#include "engine/PngFile.h"
 #include "engine/TextureCache.h"
 
 #include <SDL.h>
@@ -275,16 +276,10 @@ bool RenderDevice::SaveScreenshot(const std::string& path) {
     std::vector<std::uint32_t> pixels = ReadPixels();
     if (pixels.empty()) return false;
     glm::ivec2 size = Size();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size.x, size.y, 32, size.x * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    if (shot == nullptr) {
-        Log::Error(std::string("RenderDevice: screenshot failed: ") + SDL_GetError());
-        return false;
-    }
-    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) Log::Error("RenderDevice: cannot write screenshot " + path + ": " + IMG_GetError());
-    SDL_FreeSurface(shot);
-    return ok;
+    std::string error;
+    if (WritePngFile(path, pixels.data(), size.x, size.y, error)) return true;
+    Log::Error("RenderDevice: cannot write screenshot " + path + ": " + error);
+    return false;
 }
 
 bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 corners[4], UvRect uv,

@@ -60,10 +60,10 @@ WaitAwaiter WaitRealSeconds(double seconds) {
 }
 WaitAwaiter EndOfFrame() { return {WaitCondition{WaitKind::EndOfFrame}}; }
 WaitAwaiter NextFixedStep() { return {WaitCondition{WaitKind::FixedStep}}; }
-WaitAwaiter WaitUntil(std::function<bool()> condition) {
+WaitAwaiter detail::Until(std::function<bool()> condition) {
     return {WaitCondition{WaitKind::Until, 0, std::move(condition)}};
 }
-WaitAwaiter WaitWhile(std::function<bool()> condition) {
+WaitAwaiter detail::While(std::function<bool()> condition) {
     return {WaitCondition{WaitKind::Until, 0, [c = std::move(condition)] { return !c(); }}};
 }
 WaitAwaiter WaitFor(RoutineHandle routine) {

@@ -10,15 +10,20 @@
 // Awaiting another unstarted Routine runs it as a child on the same owner and waits for it.
 //
 // Keep a co_await expression free of temporaries other than the awaitable itself (strings,
-// lambdas, std::function): g++ 12 destroys such temporaries twice. Build them in a statement of
-// their own first:
+// lambdas, std::function): g++ 12 destroys such temporaries twice, so whatever a temporary lambda
+// captured is released once too often. Build them in a statement of their own first:
+//   auto done = [request] { return request->done; };
+//   co_await WaitUntil(done);
 //   RoutineHandle load = owner->StartRoutine(Load(KeyFor(name), [got](auto a) { ... }));
 //   co_await WaitFor(load);
+// WaitUntil and WaitWhile refuse a temporary condition at compile time, and a test scans the
+// sources for a lambda written inside any co_await expression.
 #pragma once
 
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace sky {
 
@@ -102,9 +107,26 @@ WaitAwaiter WaitSeconds(double seconds);        // game seconds; 0 still waits f
 WaitAwaiter WaitRealSeconds(double seconds);    // unscaled seconds
 WaitAwaiter EndOfFrame();                       // after this frame's rendering
 WaitAwaiter NextFixedStep();                    // after the next physics step
-WaitAwaiter WaitUntil(std::function<bool()> condition);
-WaitAwaiter WaitWhile(std::function<bool()> condition);
 WaitAwaiter WaitFor(RoutineHandle routine);     // a routine started elsewhere
 WaitAwaiter WaitFor(std::shared_ptr<AsyncOperation> op);
 
+namespace detail {
+WaitAwaiter Until(std::function<bool()> condition);
+WaitAwaiter While(std::function<bool()> condition);
+}  // namespace detail
+
+// Resumes once condition() is true (checked each frame). The condition must be a named object
+// (copied here), never a temporary: see the note at the top.
+template <class F>
+WaitAwaiter WaitUntil(F&& condition) {
+    static_assert(std::is_lvalue_reference_v<F>,
+                  "name the condition first: auto done = [...] { ... }; co_await WaitUntil(done);");
+    return detail::Until(std::function<bool()>(condition));
+}
+template <class F>
+WaitAwaiter WaitWhile(F&& condition) {
+    static_assert(std::is_lvalue_reference_v<F>,
+                  "name the condition first: auto busy = [...] { ... }; co_await WaitWhile(busy);");
+    return detail::While(std::function<bool()>(condition));
+}
 }  // namespace sky

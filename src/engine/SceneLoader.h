@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,12 +25,22 @@ struct Scene;
 
 namespace SceneLoader {
 
+// Reading follows the readers' one policy (engine/JsonReport.h): unknown keys, values of the
+// wrong type and out-of-range values are warnings naming the file, object and field; the field
+// keeps its default. An unknown component kind or a missing template is an error. Nothing throws.
+
+// Log names of the files: "scenes/title.json", "Prefabs/Plane/playerplane_b.json".
+std::string SceneFile(std::string_view scene);
+std::string TemplateFile(std::string_view path);
+
 // Builds every object of the scene document into `scene` (already the active scene).
 void BuildScene(World& world, const nlohmann::json& document, Scene& scene);
 
 // Makes one copy of a template. The copy is named after the template's root with "(Clone)"
 // appended and placed under `parent` (keeping its authored local transform) or at the root.
-GameObject* Instantiate(World& world, const nlohmann::json& objectDocument, GameObject* parent = nullptr);
+// `source` names the file in log lines (by default the template's root name).
+GameObject* Instantiate(World& world, const nlohmann::json& objectDocument, GameObject* parent = nullptr,
+                        std::string_view source = {});
 
 // Copy of a live object through its fields, like instantiating a template made from it.
 GameObject* Clone(World& world, GameObject& original, GameObject* parent = nullptr);

@@ -3,8 +3,6 @@
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -29,65 +27,6 @@ namespace {
 
 constexpr std::size_t kDefaultBudgetBytes = 128u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
-
-enum class ImageType { Unknown, Png, Jpeg };
-
-struct ImageHeader {
-    ImageType type = ImageType::Unknown;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-std::uint32_t BigEndian16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-// Reads the declared picture size without decoding, so a tiny file declaring a huge picture is
-// turned away before the decoder allocates for it.
-ImageHeader ReadImageHeader(std::span<const std::uint8_t> b) {
-    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    ImageHeader header;
-    // PNG: signature, then the IHDR chunk (length, "IHDR", width, height).
-    if (b.size() >= 24 && std::equal(kPngSignature, kPngSignature + 8, b.begin())) {
-        if (std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
-            header.type = ImageType::Png;
-            header.width = BigEndian32(&b[16]);
-            header.height = BigEndian32(&b[20]);
-        }
-        return header;
-    }
-    // JPEG: walk the marker segments up to the first start-of-frame.
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-        std::size_t i = 2;
-        while (i + 1 < b.size()) {
-            if (b[i] != 0xFF) return header;
-            std::uint8_t marker = b[i + 1];
-            if (marker == 0xFF) {  // fill byte
-                ++i;
-                continue;
-            }
-            i += 2;
-            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-            if (marker == 0xD9 || marker == 0xDA) return header;  // image ended or data began
-            if (i + 2 > b.size()) return header;
-            std::uint32_t length = BigEndian16(&b[i]);
-            if (length < 2) return header;
-            bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                                marker != 0xCC;
-            if (startOfFrame) {
-                if (length < 7 || i + 7 > b.size()) return header;
-                header.type = ImageType::Jpeg;
-                header.height = BigEndian16(&b[i + 3]);
-                header.width = BigEndian16(&b[i + 5]);
-                return header;
-            }
-            i += length;
-        }
-    }
-    return header;
-}
 
 std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -217,58 +156,32 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     return texture;
 }
 
+PictureLimits TextureCache::EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const {
+    return {maxBytes, std::min(maxWidth, device_.MaxTextureSize()), std::min(maxHeight, device_.MaxTextureSize())};
+}
+
 TextureHandle TextureCache::FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes,
                                              int maxWidth, int maxHeight) {
-    if (bytes.empty()) {
-        Log::Warning("TextureCache: picture rejected: no bytes");
+    std::string error;
+    auto picture = DecodePicture(bytes, EncodedImageLimits(maxBytes, maxWidth, maxHeight), error);
+    if (!picture) {
+        Log::Warning("TextureCache: picture rejected: " + error);
         return {};
     }
-    if (bytes.size() > maxBytes || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        Log::Warning("TextureCache: picture rejected: " + std::to_string(bytes.size()) + " bytes, over the " +
-                     std::to_string(maxBytes) + "-byte cap");
-        return {};
-    }
-    const ImageHeader header = ReadImageHeader(bytes);
-    if (header.type == ImageType::Unknown) {
-        Log::Warning("TextureCache: picture rejected: " + std::to_string(bytes.size()) +
-                     " bytes that are not a PNG or JPEG");
-        return {};
-    }
-    const std::int64_t capW = std::min(maxWidth, device_.MaxTextureSize());
-    const std::int64_t capH = std::min(maxHeight, device_.MaxTextureSize());
-    if (header.width == 0 || header.height == 0 || header.width > capW || header.height > capH) {
-        Log::Warning("TextureCache: picture rejected: " + SizeText(header.width, header.height) +
-                     " pixels, allowed 1x1 to " + SizeText(std::max<std::int64_t>(capW, 0),
-                     std::max<std::int64_t>(capH, 0)));
-        return {};
-    }
+    return FromDecodedImage(*picture);
+}
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) return {};
-    // Decode only the type the header showed: the generic loader would also try formats that
-    // have no signature (TGA) and "succeed" on junk.
-    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, header.type == ImageType::Png ? "PNG" : "JPG");
-    if (decoded == nullptr) {
-        Log::Warning(std::string("TextureCache: picture rejected: cannot decode: ") + IMG_GetError());
+std::shared_ptr<PictureDecodeOp> TextureCache::DecodeEncodedImage(std::string bytes, std::size_t maxBytes,
+                                                                  int maxWidth, int maxHeight) {
+    return PictureDecodeOp::Start(std::move(bytes), EncodedImageLimits(maxBytes, maxWidth, maxHeight));
+}
+
+TextureHandle TextureCache::FromDecodedImage(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.argb.size() != static_cast<std::size_t>(picture.width) * picture.height)
         return {};
-    }
-    TextureHandle texture;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (argb == nullptr) {
-        Log::Warning(std::string("TextureCache: picture rejected: cannot convert: ") + SDL_GetError());
-        return {};
-    }
-    if (argb->w > capW || argb->h > capH) {
-        // The decoder disagreed with the header; trust neither.
-        Log::Warning("TextureCache: picture rejected: decoded to " + SizeText(argb->w, argb->h) + " pixels");
-    } else if (SDL_LockSurface(argb) == 0) {
-        texture = device_.CreateTexture(argb->w, argb->h, argb->pixels, argb->pitch,
-                                        {static_cast<float>(argb->w), static_cast<float>(argb->h)});
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
-    return texture;
+    return device_.CreateTexture(picture.width, picture.height, picture.argb.data(), picture.width * 4,
+                                 {static_cast<float>(picture.width), static_cast<float>(picture.height)});
 }
 
 }  // namespace sky

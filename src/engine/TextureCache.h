@@ -5,6 +5,7 @@
 // The texture's pixel grid is the bucket size; draw it by its corners at whatever size is wanted.
 #pragma once
 
+#include "engine/PictureDecode.h"
 #include "engine/Texture.h"
 #include "engine/TextureLru.h"
 
@@ -38,8 +39,9 @@ public:
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
 
     // Decodes a PNG or JPEG from memory. The bytes are untrusted (they come from a server): more
-    // than maxBytes, a picture wider or taller than the caps or the device allows, or anything
-    // that is not a well-formed PNG/JPEG gives an empty handle and a log line. Not cached.
+    // than maxBytes, a picture wider or taller than the caps or the device allows, a PNG whose
+    // image data inflates past what its size needs, or anything that is not a well-formed
+    // PNG/JPEG gives an empty handle and a log line. Not cached.
     TextureHandle FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes, int maxWidth,
                                    int maxHeight);
     TextureHandle FromEncodedImage(std::string_view bytes, std::size_t maxBytes, int maxWidth,
@@ -48,11 +50,21 @@ public:
                                 maxBytes, maxWidth, maxHeight);
     }
 
+    // The same off the drawing thread: the decode runs in the background (wait for it with
+    // WaitFor), then FromDecodedImage makes the texture. Nothing is logged; the op has the reason.
+    std::shared_ptr<PictureDecodeOp> DecodeEncodedImage(std::string bytes, std::size_t maxBytes, int maxWidth,
+                                                        int maxHeight);
+    TextureHandle FromDecodedImage(const DecodedPicture& picture);
+
     // The side in pixels a request of `pixels` is rasterised at.
     static int SizeBucket(int pixels);
 
     // Default 128 MB and 1024 textures; the least recently used go first.
     void SetBudget(std::size_t bytes, std::size_t maxEntries) { textures_.SetBudget(bytes, maxEntries); }
+    // What the cache holds now: texture bytes, textures, parsed SVG documents.
+    std::size_t CachedBytes() const { return textures_.Bytes(); }
+    std::size_t CachedCount() const { return textures_.Count(); }
+    std::size_t CachedDocuments() const { return documents_.size(); }
     // Drops cached textures and parsed SVGs (handles held elsewhere stay good).
     void Clear();
 
@@ -60,6 +72,7 @@ private:
     struct SvgDocument;
     // Parsed once per path; null (remembered) when the file is missing or broken.
     const SvgDocument* Document(const std::string& path);
+    PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;
     std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;

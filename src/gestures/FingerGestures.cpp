@@ -6,7 +6,7 @@
 
 namespace sky {
 
-std::function<void()> FingerGestures::onInstanceRequested;
+void (*FingerGestures::onInstanceRequested)() = nullptr;
 Event<const FingerEvent&> FingerGestures::OnFingerDown;
 Event<const FingerEvent&> FingerGestures::OnFingerUp;
 FingerGestures::Finger FingerGestures::fingers_[FingerGestures::kMaxFingers];

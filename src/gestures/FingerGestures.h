@@ -25,8 +25,9 @@ public:
     // The live recognizer, after the hook below has made sure the game's root (which spawns it)
     // exists. Null when no recognizer is in the loaded scenes.
     static FingerGestures* Instance();
-    // Set by the game so asking for the recognizer first brings up the application root.
-    static std::function<void()> onInstanceRequested;
+    // Set by the game so asking for the recognizer first brings up the application root. A plain
+    // function pointer: it is set from another file's static initialiser, so it must need none.
+    static void (*onInstanceRequested)();
 
     static Event<const FingerEvent&> OnFingerDown;
     static Event<const FingerEvent&> OnFingerUp;

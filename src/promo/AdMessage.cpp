@@ -25,7 +25,7 @@ void AdMessage::Fields(FieldVisitor& v) {
 }
 
 std::optional<AdMessage> AdMessage::Read(std::string_view text, std::string* error) {
-    return JsonRecordReader::Parse<AdMessage>(text, error, AdServer::kFeedReadLimits);
+    return JsonRecordReader::Parse<AdMessage>(text, error, AdServer::kFeedReadLimits, "promo: AdConfig.json");
 }
 
 const std::vector<int>& AdMessage::FixedIconList(StoreChannel channel) const {

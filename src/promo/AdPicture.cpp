@@ -77,13 +77,50 @@ Routine AdPicture::Run(Component& owner, std::string url, int attempts, AdPictur
         }
         co_await WaitFor(op);
         if (op->result().ok) {
-            if (Decode(owner.world(), op->result().body, out)) co_return;
+            // Decoded off the frame loop: a hostile picture can take long even within the caps.
+            std::shared_ptr<PictureDecodeOp> decode = StartDecode(owner.world(), op->result().body);
+            if (decode) {
+                co_await WaitFor(decode);
+                if (FinishDecode(owner.world(), *decode, out)) co_return;
+            } else if (Decode(owner.world(), op->result().body, out)) {
+                co_return;
+            }
         } else {
             out.error = op->error();
         }
         Log::Warning("promo: picture " + url + " failed (attempt " + std::to_string(out.attempts) + " of " +
                      std::to_string(attempts) + "): " + out.error);
     }
+}
+
+namespace {
+RenderDevice* DeviceOf(World& world) {
+    auto* render = world.GetSystem<RenderSystem>();
+    return render ? render->device() : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<PictureDecodeOp> AdPicture::StartDecode(World& world, std::string_view bytes) {
+    RenderDevice* device = DeviceOf(world);
+    if (!device) return nullptr;
+    return device->Textures().DecodeEncodedImage(std::string(bytes), AdServer::kPictureMaxBytes,
+                                                 AdServer::kPictureMaxSide, AdServer::kPictureMaxSide);
+}
+
+bool AdPicture::FinishDecode(World& world, const PictureDecodeOp& decode, AdPictureResult& out) {
+    RenderDevice* device = DeviceOf(world);
+    TextureHandle texture;
+    if (decode.picture() && device) texture = device->Textures().FromDecodedImage(*decode.picture());
+    if (!texture) {
+        out.error = "not a usable PNG or JPEG (" + (decode.error().empty() ? "no device" : decode.error()) + ")";
+        return false;
+    }
+    out.width = texture->Width();
+    out.height = texture->Height();
+    out.texture = std::move(texture);
+    out.ok = true;
+    out.error.clear();
+    return true;
 }
 
 bool AdPicture::Decode(World& world, std::string_view bytes, AdPictureResult& out) {

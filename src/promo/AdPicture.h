@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/PictureDecode.h"
 #include "engine/Routine.h"
 #include "engine/Texture.h"
 
@@ -42,6 +43,11 @@ public:
     // Checks one downloaded picture and decodes it on the world's render device, if it has one;
     // without one the bytes and the size the header declares are kept.
     static bool Decode(World& world, std::string_view bytes, AdPictureResult& out);
+
+    // The same in two halves, the decode on the background decode thread: null when the world
+    // has no render device (then use Decode); FinishDecode makes the texture once it is done.
+    static std::shared_ptr<PictureDecodeOp> StartDecode(World& world, std::string_view bytes);
+    static bool FinishDecode(World& world, const PictureDecodeOp& decode, AdPictureResult& out);
 
 private:
     static Routine Run(Component& owner, std::string url, int attempts, AdPictureResult& out);

@@ -17,7 +17,7 @@ void AiAdMessage::Fields(FieldVisitor& v) {
 }
 
 std::optional<AiAdMessage> AiAdMessage::Read(std::string_view text, std::string* error) {
-    return JsonRecordReader::Parse<AiAdMessage>(text, error, AdServer::kFeedReadLimits);
+    return JsonRecordReader::Parse<AiAdMessage>(text, error, AdServer::kFeedReadLimits, "promo: AdTopConfig.json");
 }
 
 }  // namespace sky

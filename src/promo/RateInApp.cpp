@@ -37,9 +37,12 @@ Routine RateInApp::RequestReview() {
         request->error = error;
         request->info = std::move(info);
     });
-    co_await WaitUntil([request] { return request->done; });
+    auto answered = [request] { return request->done; };
+    co_await WaitUntil(answered);
     if (request->error != 0) {
-        Log::Error("requestFlowOperation:" + std::to_string(request->error));
+        // Where there is no review service at all (a desktop) nothing went wrong: an info line.
+        Log::Write(request->error == ReviewService::kNotAvailable ? LogLevel::Info : LogLevel::Error,
+                   "requestFlowOperation:" + std::to_string(request->error));
         co_return;
     }
     auto launch = std::make_shared<Step>();
@@ -47,7 +50,8 @@ Routine RateInApp::RequestReview() {
         launch->done = true;
         launch->error = error;
     });
-    co_await WaitUntil([launch] { return launch->done; });
+    auto launched = [launch] { return launch->done; };
+    co_await WaitUntil(launched);
     if (launch->error != 0) {
         Log::Error("launchReviewFlow:" + std::to_string(launch->error));
         co_return;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReport.h"
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
 
@@ -18,10 +20,11 @@ using nlohmann::json;
 // One pass over a document; `where` is the part being read, for log lines.
 class Reader {
 public:
-    explicit Reader(std::string_view source) : source_(source) {}
+    explicit Reader(std::string_view source) : source_(source), report_(std::string(source) + ".json") {}
 
     std::shared_ptr<SkeletonData> Read(const json& doc) {
         auto data = std::make_shared<SkeletonData>();
+        report_.CheckKeys(doc, {"bones", "attachments", "slots", "animations"}, "the skeleton");
         data->name = source_;
         ReadBones(doc, *data);
         ReadAttachments(doc, *data);
@@ -34,9 +37,9 @@ public:
     }
 
 private:
-    void Warn(const std::string& where, const std::string& what) {
-        Log::Warning("Skeleton " + source_ + ": " + where + ": " + what);
-    }
+    // Every problem goes through the readers' one policy (engine/JsonReport.h); `what` says
+    // what was done about it.
+    void Warn(const std::string& where, const std::string& what) { report_.Problem(where, "", what, ""); }
 
     // The list under `key`, or null (with a warning when present but not a list).
     const json* List(const json& node, const char* key, const std::string& where) {
@@ -59,31 +62,16 @@ private:
     }
 
     void Number(const json& node, const char* key, float& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            Warn(where, std::string("\"") + key + "\" should be a number, kept " + Text(out));
-            return;
-        }
-        out = it->get<float>();
+        double d = 0;
+        if (!report_.Number(node, key, d, where)) return;
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return report_.OutOfRange(where, key, "not a finite number");
+        out = static_cast<float>(d);
     }
     void Integer(const json& node, const char* key, int& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_number()) {
-            Warn(where, std::string("\"") + key + "\" should be a whole number, kept " + std::to_string(out));
-            return;
-        }
-        out = static_cast<int>(std::llround(it->get<double>()));
+        report_.Int(node, key, out, where);
     }
     void String(const json& node, const char* key, std::string& out, const std::string& where) {
-        auto it = node.find(key);
-        if (it == node.end() || it->is_null()) return;
-        if (!it->is_string()) {
-            Warn(where, std::string("\"") + key + "\" should be a text, ignored");
-            return;
-        }
-        out = it->get<std::string>();
+        report_.Text(node, key, out, where);
     }
     // [x, y], or one number for both when `scalarBoth`.
     bool Vector(const json& j, Vec2& out, bool scalarBoth) {
@@ -176,6 +164,7 @@ private:
                 bone.name = Name(b, where, data.bones);
                 if (bone.name.empty()) continue;
                 where = Entry("bones", i, bone.name);
+                report_.CheckKeys(b, {"name", "parent", "position", "rotation", "scale", "length"}, where);
                 std::string parent;
                 String(b, "parent", parent, where);
                 if (!parent.empty()) {
@@ -209,6 +198,7 @@ private:
             att.name = Name(a, where, data.attachments);
             if (att.name.empty()) continue;
             where = Entry("attachments", i, att.name);
+            report_.CheckKeys(a, {"name", "image", "size", "offset", "rotation", "pivot"}, where);
             String(a, "image", att.image, where);
             if (att.image.empty()) Warn(where, "has no \"image\", draws nothing");
             Vector(a, "size", att.size, where, true);
@@ -250,6 +240,7 @@ private:
             slot.name = Name(s, where, data.slots);
             if (slot.name.empty()) continue;
             where = Entry("slots", i, slot.name);
+            report_.CheckKeys(s, {"name", "bone", "attachment", "color", "order"}, where);
             slot.order = static_cast<int>(i);
             std::string bone;
             String(s, "bone", bone, where);
@@ -297,6 +288,7 @@ private:
                 Warn(keyWhere, "should be an object, skipped");
                 continue;
             }
+            report_.CheckKeys(k, {"time", "value", "curve"}, keyWhere);
             Keyframe<T> key;
             key.value = fallback;
             Number(k, "time", key.time, keyWhere);
@@ -326,6 +318,7 @@ private:
             anim.name = Name(a, where, data.animations);
             if (anim.name.empty()) continue;
             where = Entry("animations", i, anim.name);
+            report_.CheckKeys(a, {"name", "duration", "bones", "slots", "events"}, where);
             float lastTime = 0;
             ReadBoneTimelines(a, data, where, anim, lastTime);
             ReadSlotTimelines(a, data, where, anim, lastTime);
@@ -426,6 +419,7 @@ private:
                 Warn(at, "should be an object, skipped");
                 continue;
             }
+            report_.CheckKeys(e, {"time", "name", "int", "float", "string"}, at);
             SkeletonEvent ev;
             String(e, "name", ev.name, at);
             if (ev.name.empty()) {
@@ -448,6 +442,7 @@ private:
     }
 
     std::string source_;
+    JsonReport report_;
 };
 
 struct CacheEntry {
@@ -462,7 +457,9 @@ std::shared_ptr<const SkeletonData> SkeletonReader::Read(const json& document, s
         Log::Error("Skeleton " + std::string(source) + ": the document should be a JSON object");
         return nullptr;
     }
-    return Reader(source).Read(document);
+    std::shared_ptr<const SkeletonData> data;
+    JsonReport::Shielded(std::string(source) + ".json", [&] { data = Reader(source).Read(document); });
+    return data;
 }
 
 std::shared_ptr<const SkeletonData> SkeletonReader::Load(ResourceStore& store, std::string_view path) {

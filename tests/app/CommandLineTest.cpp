@@ -34,7 +34,8 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
     EXPECT_EQ(o->screenshots[0].path, "/tmp/a.png");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seconds"}, {"--seconds", "x"},
                                          {"--size", "12x"}, {"--size", "10x10"}, {"--screenshot", "nope"},
-                                         {"--frame-time", "0"}, {"--channel", "Steam"}}) {
+                                         {"--frame-time", "0"}, {"--frame-time", "1e-300"}, {"--frame-time", "0.5"},
+                                         {"--channel", "Steam"}}) {
         error.clear();
         EXPECT_FALSE(Parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
@@ -66,7 +67,9 @@ TEST(CommandLineTest, TouchScriptsParseFeedAndRefuseBrokenSteps) {
     input.BeginFrame();
     EXPECT_TRUE(script->Finished());
     for (const char* bad : {R"({})", R"([{"tap": [1,2]}])", R"([{"t": 1}])", R"([{"t": 1, "tap": [1]}])",
-                            R"([{"t": 1, "key": "Nope"}])", R"([{"t": -1, "tap": [1, 2]}])"}) {
+                            R"([{"t": 1, "key": "Nope"}])", R"([{"t": -1, "tap": [1, 2]}])",
+                            // a run lasts until its last step: these would never end
+                            R"([{"t": 1e308, "tap": [1, 2]}])", R"([{"t": 1, "key": "Escape", "hold": 1e308}])"}) {
         error.clear();
         EXPECT_FALSE(InputScript::Parse(nlohmann::json::parse(bad), error)) << bad;
         EXPECT_FALSE(error.empty());
@@ -112,6 +115,75 @@ TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     EXPECT_LE(lastTime, 2.0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
     EXPECT_EQ(RunBinary("--bogus"), 2);
+    EXPECT_EQ(RunBinary("--headless --frame-time 1e-300"), 2);  // 0 as a float: a run without end
+}
+
+std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file, const std::string& type) {
+    std::vector<nlohmann::json> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["type"] == type) found.push_back(j);
+    }
+    return found;
+}
+
+TEST(CommandLineTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    const std::string good = (dir.path() / "good.png").string();
+    const std::string events = (dir.path() / "ev.jsonl").string();
+    const std::string common = "--headless --seconds 0.5 --data-dir " + (dir.path() / "data").string() +
+                               " --events " + events + " --screenshot 0.2:" + good;
+    ASSERT_EQ(RunBinary(common), 0);
+    EXPECT_TRUE(std::filesystem::exists(good));
+    struct Case {
+        const char* name;
+        std::string shot;
+    };
+    const Case cases[] = {
+        {"disk full", "0.2:/dev/full"},
+        {"a file that takes no data", "0.2:/proc/version"},
+        {"no such folder", "0.2:" + (dir.path() / "missing" / "x.png").string()},
+        {"after the run's end", "9:" + (dir.path() / "late.png").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(events);
+        EXPECT_EQ(RunBinary(common + " --screenshot " + c.shot), 1);
+        const auto shots = ReadEvents(events, "screenshot");
+        ASSERT_EQ(shots.size(), 2u);
+        const std::string path = c.shot.substr(c.shot.find(':') + 1);
+        bool reported = false;
+        for (const auto& shot : shots)
+            if (shot["path"] == path) reported = shot["written"] == false;
+            else EXPECT_EQ(shot["written"], true);
+        EXPECT_TRUE(reported);
+        bool logged = false;
+        for (const auto& line : ReadEvents(events, "log"))
+            logged = logged || (line["level"] == "error" && line["text"].get<std::string>().find(path) != std::string::npos);
+        EXPECT_TRUE(logged);
+    }
+}
+
+// The leave dialog sets the time scale to 0. Scripted input, screenshots and the events' times
+// follow the run's own clock, so a paused game can still be driven and pictured.
+TEST(CommandLineTest, ScriptAndScreenshotsRunOnWhileTheGameIsPaused) {
+    test::TempDir dir;
+    Options o;
+    o.inputFile = dir.Write("script.json", std::string(R"([{ "t": 1.0, "down": [40, 30] }])")).string();
+    o.screenshots = {{1.0, (dir.path() / "paused.png").string()}};
+    test::TestGame game({}, o);
+    ASSERT_TRUE(game.host->Boot());
+    game.world().GetTime().timeScale = 0;
+    game.Run(1.5);
+    EXPECT_DOUBLE_EQ(game.world().GetTime().time, 0.0);
+    EXPECT_NEAR(game.host->RunTime(), 1.5, 1e-3);
+    EXPECT_EQ(game.host->input().touchCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "paused.png"));
+    auto shots = game.events().Of("screenshot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_NEAR(shots[0]["t"].get<double>(), 1.0, 0.02);
+    EXPECT_EQ(game.host->failedScreenshots(), 0);
 }
 
 TEST(CommandLineTest, DamagedSaveFileIsSetAsideAndTheGameStarts) {
@@ -125,6 +197,65 @@ TEST(CommandLineTest, DamagedSaveFileIsSetAsideAndTheGameStarts) {
     EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite.corrupt"));
     EXPECT_TRUE(log.Contains("prefs.sqlite"));
     game.Run(0.5);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// Wrongly typed keys of a touch script used to throw out of the reader and abort the run
+// (exit 134). Now the script is refused with the file, the step and the key named.
+TEST(CommandLineTest, WronglyTypedTouchScriptsAreRefusedNamingTheKey) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"t": 1, "tap": [1, 2], "finger": "0"}])", "step 1: field \"finger\": expected a whole number 0 to 7, got a text"},
+        {R"([{"t": 1, "tap": [1, 2], "finger": 1.5}])", "field \"finger\": expected a whole number"},
+        {R"([{"t": 1, "tap": [1, 2], "finger": 9}])", "finger must be 0 to 7"},
+        {R"([{"t": 1, "key": "Escape", "press": 1}])", "field \"press\": expected true or false, got a whole number"},
+        {R"([{"t": 1, "tap": [1, 2]}, {"t": 2, "key": "Escape", "release": "yes"}])", "step 2: field \"release\""},
+        {R"([{"t": 1, "key": 5}])", "field \"key\": expected a key name"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string file = dir.Write("script.json", std::string(c.script)).string();
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(file, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(file + ": ", 0), 0u) << error;
+    }
+    // The binary says so and stops with an error status, instead of aborting.
+    const std::string file = dir.Write("bad.json", std::string(cases[0].script)).string();
+    EXPECT_EQ(RunBinary("--headless --offline --data-dir " + (dir.path() / "data").string() + " --input " + file), 1);
+
+    // A misspelt key is a warning; the script still runs.
+    test::LogCapture logs;
+    std::string error;
+    EXPECT_TRUE(InputScript::Parse(nlohmann::json::parse(R"([{"t": 1, "tap": [1, 2], "hodl": 1}])"), error, "s.json"));
+    EXPECT_TRUE(logs.Contains("s.json: step 1: field \"hodl\": unknown key"));
+}
+
+// A start scene that is not a text used to throw out of the host at start. Now it is a warning
+// naming build.json and the key, and the game starts with the splash.
+TEST(CommandLineTest, BuildSettingsOfTheWrongTypeFallBackToTheSplash) {
+    for (const char* settings : {R"({"startScene": 5})", R"({"startScene": ["logo"]})", R"([1])"}) {
+        SCOPED_TRACE(settings);
+        test::TestContent content;
+        content.Write("build.json", nlohmann::json::parse(settings));
+        test::LogCapture logs;
+        test::TestGame game(content.path());
+        EXPECT_EQ(game.host->StartScene(), "splash");
+        EXPECT_TRUE(logs.Contains("build.json: ")) << (logs.lines.empty() ? "" : logs.lines[0].second);
+        if (std::string(settings).find("startScene") != std::string::npos)
+            EXPECT_TRUE(logs.Contains("field \"startScene\": expected a text"));
+        ASSERT_TRUE(game.host->Boot());
+        EXPECT_EQ(game.world().activeScene().name, "splash");
+    }
 }
 
 }  // namespace

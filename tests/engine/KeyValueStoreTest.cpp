@@ -217,6 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteRealStore(file);
                        Truncate(file, 4096);
                    }},
+        BrokenFile{"TruncatedToNothing",
+                   [](const fs::path& file) {
+                       WriteRealStore(file);
+                       Truncate(file, 0);
+                   }},
         BrokenFile{"TruncatedInsideHeader",
                    [](const fs::path& file) {
                        WriteRealStore(file);

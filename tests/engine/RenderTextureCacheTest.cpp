@@ -1,13 +1,16 @@
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
 #include "engine/TextureCache.h"
+#include "engine/PngSamples.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sky {
@@ -188,6 +191,59 @@ TEST(RenderTextureCache, UntrustedBytesAreRejected) {
         EXPECT_EQ(log.count, 1);
         EXPECT_NE(log.last.find(c.reason), std::string::npos) << log.last;
     }
+}
+
+// The decoder inflates all of a PNG's image data, however much more than the picture needs
+// there is: a 1 MB file declaring 2048x2048 inflated to a gigabyte took seconds.
+TEST(RenderTextureCache, PngWhoseDataInflatesPastItsSizeIsRefused) {
+    auto device = Offscreen(16, 16);
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        const char* name;
+        std::string png;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"2048x2048 RGBA", test::ZeroPng(2048, 2048), true},
+        {"grey 16-bit interlaced", test::ZeroPng(5, 3, 0, 16, true), true},
+        {"RGB interlaced", test::ZeroPng(9, 17, 2, 8, true), true},
+        {"grey+alpha", test::ZeroPng(3, 1, 4), true},
+        {"one byte more than the rows", test::ZeroPng(16, 16, 6, 8, false, test::PngRawBytes(16, 16, 4, 8, false) + 1),
+         false},
+        {"2048x2048 inflating to 1 GiB", test::ZeroPng(2048, 2048, 6, 8, false, std::uint64_t(1) << 30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCounter log;
+        TextureHandle t = device->Textures().FromEncodedImage(c.png, 2u << 20, 2048, 2048);
+        EXPECT_EQ(bool(t), c.accepted) << log.last;
+        if (c.accepted) continue;
+        EXPECT_LT(c.png.size(), 1100000u);
+        EXPECT_NE(log.last.find("inflates to more than"), std::string::npos) << log.last;
+    }
+}
+
+TEST(RenderTextureCache, PicturesDecodeInTheBackgroundAndUploadOnTheDrawingThread) {
+    auto device = Offscreen(8, 4);
+    ASSERT_NE(device, nullptr);
+    const std::vector<std::uint8_t> encoded = Encode(false);
+    auto good = device->Textures().DecodeEncodedImage(std::string(encoded.begin(), encoded.end()), 1000, 8, 4);
+    auto bomb = device->Textures().DecodeEncodedImage(
+        test::ZeroPng(2048, 2048, 6, 8, false, std::uint64_t(1) << 30), 2u << 20, 2048, 2048);
+    auto unwanted = device->Textures().DecodeEncodedImage(test::ZeroPng(64, 64), 1u << 20, 64, 64);
+    unwanted.reset();  // dropped before it ran: skipped, and nothing is left behind
+    for (int i = 0; i < 3000 && !(good->IsDone() && bomb->IsDone()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(good->IsDone() && bomb->IsDone());
+    EXPECT_FALSE(bomb->picture());
+    EXPECT_NE(bomb->error().find("inflates to more than"), std::string::npos) << bomb->error();
+    ASSERT_TRUE(good->picture()) << good->error();
+    TextureHandle t = device->Textures().FromDecodedImage(*good->picture());
+    ASSERT_TRUE(t);
+    const std::vector<std::uint32_t> px = DrawFullScreen(*device, t);
+    ASSERT_EQ(px.size(), 32u);
+    EXPECT_EQ(Channel(px[8 + 1], 16), 0xFF);
+    EXPECT_EQ(Channel(px[8 + 6], 0), 0x80);
 }
 
 }  // namespace

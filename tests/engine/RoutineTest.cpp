@@ -1,6 +1,12 @@
 // Routines, named calls and the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "engine/World.h"
 
 namespace sky {
@@ -10,7 +16,11 @@ class Host : public Component {
     SKY_COMPONENT(Host)
 public:
     int pings = 0;
-    void Ping() { ++pings; }
+    static inline int allPings = 0;  // outlives the component
+    void Ping() {
+        ++pings;
+        ++allPings;
+    }
 };
 SKY_REGISTER_COMPONENT(Host, .Method("Ping", &Host::Ping));
 
@@ -139,7 +149,8 @@ TEST_F(RoutineTest, WaitsForFixedStepEndOfFrameConditionAndAsync) {
         log.push_back("fixed");
         co_await EndOfFrame();
         log.push_back("eof");
-        co_await WaitUntil([&] { return flag; });
+        auto raised = [&] { return flag; };
+        co_await WaitUntil(raised);
         log.push_back("until");
         co_await WaitFor(op);
         log.push_back("async");
@@ -168,9 +179,12 @@ TEST_F(RoutineTest, InvokeRepeatingCancelAndIsInvoking) {
     Run(1);
     EXPECT_EQ(host->pings, 3);
     host->Invoke("Ping", 0.3f);
+    const int before = Host::allPings;
+    Ref<Host> gone(host);
     world.Destroy(object);
     Run(0.5f);
-    EXPECT_EQ(host->pings, 3);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(Host::allPings, before);  // the pending call died with its component
 }
 
 TEST_F(RoutineTest, ClockCutsLongFramesAndCountsThem) {
@@ -181,6 +195,60 @@ TEST_F(RoutineTest, ClockCutsLongFramesAndCountsThem) {
     world.Step(0.1f);
     EXPECT_NEAR(world.GetTime().deltaTime, 0.05f, 1e-6);
     EXPECT_NEAR(world.GetTime().unscaledDeltaTime, 0.1f, 1e-6);
+}
+
+// What RateInApp does: a condition shares state with a callback that may outlive the routine.
+// Each wait must hold the state exactly once and give it back, whether it ends or is stopped.
+TEST_F(RoutineTest, NamedConditionHoldsItsCapturesOnce) {
+    auto state = std::make_shared<bool>(false);
+    auto waitOn = [](std::shared_ptr<bool> shared) -> Routine {
+        auto done = [shared] { return *shared; };
+        co_await WaitUntil(done);
+        auto busy = [shared] { return !*shared; };
+        co_await WaitWhile(busy);
+    };
+    RoutineHandle ends = host->StartRoutine(waitOn(state));
+    RoutineHandle stopped = host->StartRoutine(waitOn(state));
+    Run(0.2f);
+    // Ours, and per routine: its parameter, its condition and the copy its wait holds.
+    EXPECT_EQ(state.use_count(), 7);
+    host->StopRoutine(stopped);
+    Run(0.1f);
+    EXPECT_EQ(state.use_count(), 4);
+    *state = true;
+    Run(0.2f);
+    EXPECT_TRUE(ends->finished);
+    EXPECT_EQ(state.use_count(), 1);
+}
+
+// g++ 12 destroys a temporary written inside a co_await expression twice. WaitUntil refuses one
+// at compile time; this catches a lambda handed to anything else inside a co_await.
+TEST(RoutineSources, NoLambdaInsideACoAwaitExpression) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(SKYHOP_TEST_DATA).parent_path().parent_path();
+    const std::regex lambda(R"(\[[^\[\]]*\]\s*(\(|\{|mutable\b|->))");
+    std::vector<std::string> found;
+    for (const char* dir : {"src", "tests", "bench", "tools"}) {
+        if (!fs::exists(root / dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            std::string code, line;
+            while (std::getline(in, line)) {  // drop line comments, keep line numbers
+                if (auto c = line.find("//"); c != std::string::npos) line.erase(c);
+                code += line + "\n";
+            }
+            for (size_t at = code.find("co_await"); at != std::string::npos; at = code.find("co_await", at + 1)) {
+                const size_t end = code.find(';', at);
+                if (!std::regex_search(code.substr(at, end - at), lambda)) continue;
+                const auto lineNo = 1 + std::count(code.begin(), code.begin() + at, '\n');
+                found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(lineNo));
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "name the lambda in a statement of its own first: "
+                               << ::testing::PrintToString(found);
 }
 
 }  // namespace

@@ -73,7 +73,14 @@ TEST_F(TowTest, LandingLetsGoOldestFirstHalfASecondApart) {
         Attach(items[i]);
     }
     pop->StartRoutine(pop->ReleaseAll());
-    auto towing = [&] { return std::vector<bool>{items[0]->towing(), items[1]->towing(), items[2]->towing()}; };
+    // A let-go item is removed a second later: ask through references that see it go.
+    Ref<CollectionFollow> refs[3] = {Ref<CollectionFollow>(items[0]), Ref<CollectionFollow>(items[1]),
+                                     Ref<CollectionFollow>(items[2])};
+    auto towing = [&] {
+        std::vector<bool> v;
+        for (auto& item : refs) v.push_back(item && item->towing());
+        return v;
+    };
     EXPECT_EQ(towing(), (std::vector<bool>{false, true, true}));
     Run(0.46);
     EXPECT_EQ(towing(), (std::vector<bool>{false, true, true}));

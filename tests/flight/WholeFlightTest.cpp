@@ -170,6 +170,8 @@ TEST_F(WholeFlightTest, ScriptFliesTakeOffTurnPickUpLandingAndBackToTitle) {
         std::error_code ec;
         EXPECT_GT(std::filesystem::file_size(path, ec), 10000u) << path;
     }
+    // An ordinary flight logs no warning and no error.
+    for (auto& e : game->events().Of("log")) ADD_FAILURE() << e.dump();
 }
 
 }  // namespace

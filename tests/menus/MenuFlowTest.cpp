@@ -24,8 +24,8 @@ TEST(MenuFlow, ScriptedTapsWalkTheScreensInOrder) {
     bool mapBuilt = ReadFile(ResourceStore::DefaultContentDir() / "scenes" / "e_03.json").has_value();
     if (mapBuilt) expected.push_back("e_03");
     EXPECT_EQ(scenes, expected);
-    for (auto& e : game.events().Of("log"))
-        EXPECT_NE(e.value("text", "").rfind("touch script", 0), 0u) << e.dump();
+    // An ordinary walk through the menus logs no warning and no error (touch-script misses included).
+    for (auto& e : game.events().Of("log")) ADD_FAILURE() << e.dump();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestGame.h"
 #include "engine/JsonRecordReader.h"
 #include "promo/AdMessage.h"
 #include "promo/AiAdMessage.h"
@@ -30,8 +31,13 @@ const char* kPageFeed = R"({
 
 TEST(FeedReader, PageFeedMapsEveryKeyAndSkipsUnknownOnes) {
     std::string error;
+    test::LogCapture logs;
     auto m = AdMessage::Read(kPageFeed, &error);
     ASSERT_TRUE(m) << error;
+    // Skipped keys are warned about, as in every reader, with the feed and the place named.
+    EXPECT_TRUE(logs.Contains("promo: AdConfig.json: unknown key \"SomethingNew\"; ignored"));
+    EXPECT_TRUE(logs.Contains("promo: AdConfig.json: unknown key \"ADItemMessages\"[0].\"appid\"; ignored"));
+    EXPECT_EQ(logs.lines.size(), 2u);
     EXPECT_EQ(m->Type, 1);
     EXPECT_EQ(m->BGColor.r, 10);
     EXPECT_EQ(m->BGColor.b, 30);

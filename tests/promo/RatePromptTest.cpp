@@ -113,6 +113,8 @@ TEST(RateInApp, DesktopReviewServiceIsNotAvailableAndOnlyLogs) {
     EXPECT_TRUE(log.Contains("start: in app review"));
     EXPECT_TRUE(log.Contains("requestFlowOperation:" + std::to_string(ReviewService::kNotAvailable)));
     EXPECT_FALSE(log.Contains("open review over !"));
+    // A desktop without a review service is no fault: info lines only.
+    for (auto& [level, text] : log.lines) EXPECT_EQ(level, LogLevel::Info) << text;
 }
 
 // Solves whatever gate is open.

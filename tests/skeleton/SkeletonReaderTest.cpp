@@ -94,7 +94,7 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
          [](const SkeletonData& d) { EXPECT_EQ(d.bones.size(), 1u); }},
         {"position not a vector", R"({ "bones": [ { "name": "a", "position": "up" } ] })", "\"position\" should be [x, y]",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones[0].position, Vec2(0, 0)); }},
-        {"rotation not a number", R"({ "bones": [ { "name": "a", "rotation": "45" } ] })", "\"rotation\" should be a number",
+        {"rotation not a number", R"({ "bones": [ { "name": "a", "rotation": "45" } ] })", "field \"rotation\": expected a number, got a text",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones[0].rotation, 0); }},
         {"bones not a list", R"({ "bones": { "name": "a" } })", "\"bones\" should be a list",
          [](const SkeletonData& d) { EXPECT_EQ(d.bones.at(0).name, "root"); }},
@@ -136,9 +136,14 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
         {"negative duration",
          R"({ "animations": [ { "name": "n", "duration": -2, "events": [ { "time": 0.5, "name": "e" } ] } ] })",
          "\"duration\" below 0", [](const SkeletonData& d) { EXPECT_EQ(d.animations.at(0).duration, 0.5f); }},
+        {"misspelt key", R"({ "bones": [ { "name": "a", "rotaton": 5 } ] })", "bones[0] \"a\": field \"rotaton\": unknown key",
+         [](const SkeletonData& d) { EXPECT_EQ(d.bones.at(0).rotation, 0); }},
+        {"unknown key in a key",
+         R"({ "animations": [ { "name": "n", "bones": { "root": { "rotate": [ { "time": 0, "valu": 5 } ] } } } ] })",
+         "rotate[0]: field \"valu\": unknown key", [](const SkeletonData&) {}},
         {"event int of the wrong type",
          R"({ "animations": [ { "name": "n", "events": [ { "time": 0, "name": "e", "int": "3" } ] } ] })",
-         "\"int\" should be a whole number", [](const SkeletonData& d) { EXPECT_EQ(d.animations[0].events.at(0).intValue, 0); }},
+         "field \"int\": expected a whole number, got a text", [](const SkeletonData& d) { EXPECT_EQ(d.animations[0].events.at(0).intValue, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +152,7 @@ TEST(SkeletonReaderTest, BrokenPartsWarnAndFallBack) {
         ASSERT_TRUE(data);
         if (c.warning) {
             EXPECT_TRUE(logs.Contains(c.warning)) << (logs.lines.empty() ? "(no log lines)" : logs.lines[0].second);
-            EXPECT_TRUE(logs.Contains("Skeleton case: "));
+            EXPECT_TRUE(logs.Contains("case.json: "));
         } else {
             EXPECT_TRUE(logs.lines.empty()) << logs.lines[0].second;
         }
