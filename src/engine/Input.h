@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -46,6 +47,10 @@ public:
     bool GetKey(Key key) const { return keys_[int(key)].held; }
     bool GetKeyDown(Key key) const { return keys_[int(key)].down; }
     bool GetKeyUp(Key key) const { return keys_[int(key)].up; }
+
+    // Raised at the end of BeginFrame, once this frame's touches and keys are in: what turns
+    // them into higher-level input (the gesture recognizer) listens, so it runs at frame start.
+    Event<> touchesRead;
 
     void BeginFrame() override;
 

@@ -3,12 +3,18 @@
 // between the floor and the ceiling, drives its looks (skeletons, exhaust, trail, engine sounds,
 // wheels) and offers the few operations props use to act on it.
 //
+// The body (the root's Rigidbody2D, authored Kinematic) is moved by the transform: each physics
+// step the flight model sets the position and rotation, and Physics2D takes the body there before
+// it steps, so the props' sensors and the runway's trigger see the plane; no force or velocity
+// acts on it.
+//
 // Rates in the flight model are per physics step, not per second: the feel was tuned that way.
 // Screen points here are the engine's (pixels, top-left origin); the limit lines are taken on the
 // bottom edge of the screen, so "screen y = 0 from the bottom" is y = screen height from the top.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -117,7 +123,6 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     void InitFlight();
@@ -155,8 +160,10 @@ private:
     void OnWheelTrigger(GameObject* self, Collider2D* other);
     void OnWaterEvent(TrackEntry& entry, const SkeletonEvent& e);
 
-    Routine TurnRoutine(float sign);
-    Routine TapTurnRoutine(float sign, float angle);
+    // The turn-around to heading `sign` (+1 right, -1 left). A steered turn lets the plane swing
+    // through the turn first; a tap turn (tapAngle: the world z to rotate to) halts the plane,
+    // turns it on the spot and gives the control back at the end.
+    Routine TurnRoutine(float sign, std::optional<float> tapAngle);
 
     ControlMode _controlMode = ControlMode::LoseControl;
     DriveState _driveState = DriveState::StopDriving;
@@ -181,8 +188,6 @@ private:
     bool _autoLanding = false;
     bool _turning = false;
     bool _tapTurn = false;
-
-    bool subscribed_ = false;  // to the gesture recognizer's finger events
 };
 
 template <>

@@ -43,7 +43,6 @@ public:
     std::array<int, 3> answers() const { return answers_; }
 
     void Start() override;
-    void OnDestroy() override;
 
     void BuildQuestion();
     void PopAnswer(GameObject* button, float duration, float factor);
