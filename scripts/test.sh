@@ -15,6 +15,8 @@ jobs="$(nproc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# Every test once more in one process, in a random order, so a test that leans on another shows.
+build/tests/skyhop_tests --gtest_shuffle --gtest_brief=1
 
 # -O0 with line tables only: about 35 % less compile time than -O1 (the build is what costs the
 # time on a 2-core machine), and the reports still name file and line. NDEBUG as shipped.

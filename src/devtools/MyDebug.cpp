@@ -5,7 +5,10 @@
 
 #include "engine/Input.h"
 #include "engine/Overlay.h"
+#include "engine/FontCache.h"
 #include "engine/Platform.h"
+#include "engine/RenderDevice.h"
+#include "engine/RenderSystem.h"
 #include "engine/World.h"
 
 namespace sky {
@@ -13,15 +16,22 @@ namespace sky {
 void MyDebug::Add(const std::string& name, const std::string& message) {
     names.push_back(name);
     messages.push_back(message);
+    // Only the newest entries are kept, so a chatty run cannot slow every frame down.
+    while (names.size() > kMaxEntries) {
+        names.erase(names.begin());
+        ++dropped_;
+    }
+    if (messages.size() > names.size()) messages.erase(messages.begin(), messages.end() - names.size());
 }
 
 void MyDebug::Clear() {
     names.clear();
     messages.clear();
+    dropped_ = 0;
 }
 
 std::string MyDebug::EntryText(std::size_t i) {
-    return " <" + std::to_string(i + 1) + "> " + names.at(i) + " : " + messages.at(i);
+    return " <" + std::to_string(dropped_ + i + 1) + "> " + names.at(i) + " : " + messages.at(i);
 }
 
 static Color ParseHex(const std::string& hex, Color fallback) {
@@ -73,7 +83,8 @@ Vec2 MyDebug::ScreenSize() const {
 void MyDebug::Start() {
     auto* platform = world().GetSystem<Platform>();
     int width = platform ? platform->screenWidth : 1280;
-    scale = float(width / 720);
+    // Whole steps of 720 pixels, and never below one: a narrow screen still gets usable buttons.
+    scale = float(std::max(1, width / 720));
     visible_ = isShow;
     label_ = visible_ ? "Hide" : "Show";
 }
@@ -114,29 +125,50 @@ void MyDebug::Update() {
     }
 }
 
-// Wraps a plain text into lines of at most `width` pixels, guessing glyph widths: Latin about
-// half the font size, CJK a full em. Good enough for a developer's log.
-static std::vector<std::string> Wrap(const std::string& text, float width, float fontSize) {
-    std::vector<std::string> lines(1);
+// Wraps coloured runs into lines of at most `width` pixels, guessing glyph widths: Latin about
+// half the font size, CJK a full em. Good enough for a developer's log. A run cut by a line
+// end goes on in the next line in its own colour.
+static std::vector<std::vector<MyDebug::Run>> Wrap(const std::vector<MyDebug::Run>& runs, float width,
+                                                   float fontSize) {
+    std::vector<std::vector<MyDebug::Run>> lines(1);
     float x = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        len = std::min(len, text.size() - i);
-        float w = len == 1 ? fontSize * 0.55f : fontSize;
-        if (text[i] == '\n' || (x + w > width && x > 0)) {
-            lines.emplace_back();
-            x = 0;
-            if (text[i] == '\n') {
-                ++i;
-                continue;
+    for (const MyDebug::Run& run : runs) {
+        const std::string& text = run.text;
+        bool open = false;  // the current line's last run is this one
+        for (std::size_t i = 0; i < text.size();) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            len = std::min(len, text.size() - i);
+            float w = len == 1 ? fontSize * 0.55f : fontSize;
+            if (text[i] == '\n' || (x + w > width && x > 0)) {
+                lines.emplace_back();
+                open = false;
+                x = 0;
+                if (text[i] == '\n') {
+                    ++i;
+                    continue;
+                }
             }
+            if (!open) lines.back().push_back({"", run.color});
+            open = true;
+            lines.back().back().text += text.substr(i, len);
+            x += w;
+            i += len;
         }
-        lines.back() += text.substr(i, len);
-        x += w;
-        i += len;
     }
     return lines;
+}
+
+float MyDebug::TextWidth(const std::string& text, float fontSize) const {
+    if (auto* render = world().GetSystem<RenderSystem>())
+        if (RenderDevice* device = render->device()) {
+            TextStyle style;
+            style.pointSize = int(fontSize);
+            if (TextureHandle t = device->Fonts().RenderText(text, style)) return t->PixelSize().x;
+        }
+    float w = 0;
+    for (unsigned char c : text) w += c < 0x80 ? fontSize * 0.55f : (c & 0xC0) == 0xC0 ? fontSize : 0;
+    return w;
 }
 
 void MyDebug::OnOverlay() {
@@ -159,14 +191,16 @@ void MyDebug::OnOverlay() {
     float y = 50 * s;
     for (std::size_t i = 0; i < names.size() && i < messages.size(); ++i) {
         y += 10 * s;
-        auto runs = ParseRichText(EntryText(i), {0, 0, 0, 1});
-        std::string plain;
-        for (auto& r : runs) plain += r.text;
-        Color colour = runs.empty() ? Color{0, 0, 0, 1} : runs.size() > 1 ? runs[1].color : runs[0].color;
-        auto lines = Wrap(plain, vw, entryFont);
-        for (auto& line : lines) {
+        for (auto& line : Wrap(ParseRichText(EntryText(i), {0, 0, 0, 1}), vw, entryFont)) {
             float sy = vy + y - scroll_.y;
-            if (sy >= vy && sy + lineHeight <= vy + vh) Overlay::Text(vx, sy, line, entryFont, colour);
+            if (sy >= vy && sy + lineHeight <= vy + vh) {
+                // Each run in its own colour, one after the other along the line.
+                float x = vx;
+                for (const Run& run : line) {
+                    Overlay::Text(x, sy, run.text, entryFont, run.color);
+                    x += TextWidth(run.text, entryFont);
+                }
+            }
             y += lineHeight;
         }
         y += 10 * s;

@@ -1,7 +1,8 @@
 // The developer console's display half: two buttons in the bottom-right corner ("Clear" and
 // "Show"/"Hide") and, when shown, a scrolling list of the captured lines, drawn with the
 // engine's overlay. Rich-text colour tags ("<color=#RRGGBBAA>...</color>") become colours.
-// The lists are static: they outlive scenes and are emptied only by Clear.
+// The lists are static: they outlive scenes and are emptied only by Clear; they keep the newest
+// kMaxEntries entries, numbered in capture order.
 #pragma once
 
 #include <string>
@@ -15,9 +16,10 @@ namespace sky {
 class MyDebug final : public Component {
     SKY_COMPONENT(MyDebug)
 public:
+    static constexpr std::size_t kMaxEntries = 500;
     static inline std::vector<std::string> names, messages;
     static inline bool isShow = false;
-    float scale = 1;  // whole multiples of a 720-pixel-wide screen
+    float scale = 1;  // whole multiples of a 720-pixel-wide screen, at least 1
 
     static void Add(const std::string& name, const std::string& message);
     static void Clear();
@@ -45,6 +47,10 @@ public:
 
 private:
     Vec2 ScreenSize() const;
+    // Pixels the overlay will take to draw the text: measured with the font when there is a
+    // render device, else guessed.
+    float TextWidth(const std::string& text, float fontSize) const;
+    static inline std::size_t dropped_ = 0;  // entries let go since the last Clear
     std::string label_ = "Show";
     bool visible_ = false;
     Vec2 scroll_{0, 0};

@@ -21,7 +21,7 @@ class TestConsole final : public Component {
 public:
     bool isLog = true, isWarning = true, isError = true, isException = true;
     std::string output, stack;  // last message and stack, coloured once let through
-    static inline int messagesNum = 200;  // unused: the lists are not capped
+    static inline int messagesNum = 200;  // unused: MyDebug keeps its own cap
 
     void Fields(FieldVisitor& v) override;
 

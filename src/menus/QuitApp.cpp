@@ -10,6 +10,9 @@
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "menus/ConfirmView.h"
+#include "promo/AdView.h"
+#include "promo/NumLockView.h"
+#include "promo/PrivacyPolicy.h"
 #include "ui/UIRoot.h"
 #include "ui/UITools.h"
 
@@ -22,7 +25,17 @@ void QuitApp::Fields(FieldVisitor& v) {
 
 void QuitApp::Update() {
     auto* input = world().GetSystem<Input>();
-    if (!input || !input->GetKey(Key::Escape)) return;
+    if (!input || !input->GetKey(Key::Escape)) {
+        _closedPage = false;
+        return;
+    }
+    // A page over the screen takes the key first; the key then rests until it is let go, so
+    // holding it closes one page and does not also leave the screen.
+    if (_closedPage) return;
+    if (CloseTopPage()) {
+        _closedPage = true;
+        return;
+    }
     switch (_BackType) {
         case BackAction::Quit:
             if (auto* platform = world().GetSystem<Platform>()) platform->Quit();
@@ -36,6 +49,23 @@ void QuitApp::Update() {
             if (MgrLevel* level = App::Level()) level->LoadLevel(LevelName, 0, LoadMode::LoadingCacheStreamFadeAsync);
             break;
     }
+}
+
+bool QuitApp::CloseTopPage() {
+    // The gate sits over everything it guards; of the other pages the newest is on top.
+    if (auto gates = world().FindObjectsOfType<NumLockView>(); !gates.empty()) {
+        gates.back()->OnClosePressed(nullptr, true);
+        return true;
+    }
+    if (auto pages = world().FindObjectsOfType<PrivacyPolicy>(); !pages.empty()) {
+        pages.back()->Close();
+        return true;
+    }
+    if (auto promos = world().FindObjectsOfType<AdView>(); !promos.empty()) {
+        promos.back()->OnClosePressed(nullptr, true);
+        return true;
+    }
+    return false;
 }
 
 void QuitApp::OpenConfirm() {

@@ -1,4 +1,6 @@
 // The device back key (Escape): quits, asks before leaving a flight, or goes back a screen.
+// With the parental gate, a privacy or contact page or the promotion page open, it closes that
+// page instead.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ public:
 
 private:
     void OpenConfirm();
+    // Closes the topmost page over the screen; false when none is open.
+    bool CloseTopPage();
+    bool _closedPage = false;  // the key, still held, has closed a page
 };
 
 template <>

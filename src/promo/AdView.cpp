@@ -71,9 +71,10 @@ Routine AdView::BuildPosters(std::vector<int> ids) {
     Log::Info("poster " + std::to_string(ids.size()));
     const int own = App::Instance() ? App::Instance()->_AppID : 0;
     std::erase(ids, own);
-    // "PosterNum" caps the carousel; a feed without one shows every poster it lists.
+    // A list longer than "PosterNum" loses its last poster, one only, as the feeds expect (a
+    // random list never exceeds the number). A feed without the number sets no cap.
     const int cap = AdFeed::Message ? AdFeed::Message->PosterNum : 0;
-    if (cap > 0 && static_cast<int>(ids.size()) > cap) ids.resize(static_cast<std::size_t>(cap));
+    if (cap > 0 && static_cast<int>(ids.size()) > cap) ids.pop_back();
 
     GameObject* model = _AdPoster.Get();
     GameObject* parent = _PosterMove.Get();

@@ -53,7 +53,6 @@ void ParamTween::Update() {
     bool local = args_.space == TweenSpace::Local;
     if (!begun_) {
         begun_ = true;
-        startPosition_ = go->position();
         moveOffset_ = local ? go->rotation() * args_.amount : args_.amount;
         startEuler_ = local ? go->localEulerAngles() : go->eulerAngles();
         if (kind_ == Kind::RotateTo) {
@@ -78,7 +77,10 @@ void ParamTween::Apply(float e) {
     GameObject* go = gameObject();
     bool local = args_.space == TweenSpace::Local;
     if (kind_ == Kind::MoveBy) {
-        go->SetPosition(startPosition_ + moveOffset_ * e);
+        // Moves by what the curve added since the last frame, so a parent moving at the same
+        // time carries the object along (a hop on a moving object stays a hop).
+        go->Translate(moveOffset_ * (e - movedSoFar_));
+        movedSoFar_ = e;
     } else {
         Vec3 euler = startEuler_ + (targetEuler_ - startEuler_) * e;
         if (local) go->SetLocalEulerAngles(euler);

@@ -49,8 +49,8 @@ private:
     TweenArgs args_;
     float elapsed_ = 0;
     bool begun_ = false;
-    Vec3 startPosition_{0};  // world space
     Vec3 moveOffset_{0};     // along the object's own axes at the start in local space
+    float movedSoFar_ = 0;   // eased fraction of moveOffset_ already applied
     Vec3 startEuler_{0};
     Vec3 targetEuler_{0};
 };

@@ -99,7 +99,7 @@ int RunBinary(const std::string& args) {
 TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     test::TempDir dir;
     std::string events = (dir.path() / "ev.jsonl").string();
-    std::string common = "--headless --data-dir " + (dir.path() / "data").string() + " --events " + events;
+    std::string common = "--headless --offline --data-dir " + (dir.path() / "data").string() + " --events " + events;
     ASSERT_EQ(RunBinary(common + " --seconds 2"), 0);
     std::ifstream in(events);
     std::string line;

@@ -82,6 +82,71 @@ TEST(TestConsole, ShowsCapturedLinesOnlyWhenToggledAndClears) {
     EXPECT_TRUE(MyDebug::messages.empty());
 }
 
+TEST(TestConsole, EachRunOfAnEntryIsDrawnInItsOwnColour) {
+    ConsoleGame c;
+    auto* debug = c.console->gameObject()->GetComponent<MyDebug>();
+    debug->Toggle();
+    Log::Error("no clip");
+    Overlay::Commands().clear();
+    debug->OnOverlay();
+    const OverlayCommand* number = nullptr;
+    const OverlayCommand* text = nullptr;
+    for (auto& cmd : Overlay::Commands()) {
+        if (cmd.kind != OverlayCommand::Kind::Text) continue;
+        if (cmd.text.find("no clip") != std::string::npos) text = &cmd;
+        if (cmd.text.find("<2>") != std::string::npos) number = &cmd;
+    }
+    ASSERT_TRUE(number && text);
+    EXPECT_EQ(text->text, "no clip");
+    EXPECT_NEAR(text->color.r, 0xA9 / 255.0f, 1e-4);
+    EXPECT_EQ(number->color, (Color{0, 0, 0, 1}));
+    EXPECT_EQ(number->y, text->y);
+    EXPECT_GT(text->x, number->x);  // after the number, on the same line
+}
+
+TEST(TestConsole, KeepsTheNewestEntriesNumberedInCaptureOrder) {
+    MyDebug::Clear();
+    for (int i = 1; i <= 700; ++i) MyDebug::Add("line " + std::to_string(i), "");
+    ASSERT_EQ(MyDebug::names.size(), MyDebug::kMaxEntries);
+    ASSERT_EQ(MyDebug::messages.size(), MyDebug::kMaxEntries);
+    EXPECT_EQ(MyDebug::names.front(), "line 201");
+    EXPECT_EQ(MyDebug::EntryText(0), " <201> line 201 : ");
+    EXPECT_EQ(MyDebug::EntryText(MyDebug::kMaxEntries - 1), " <700> line 700 : ");
+    MyDebug::Clear();
+    MyDebug::Add("again", "");
+    EXPECT_EQ(MyDebug::EntryText(0), " <1> again : ");
+    MyDebug::Clear();
+}
+
+TEST(TestConsole, ButtonsStayUsableOnANarrowScreen) {
+    MyDebug::Clear();
+    MyDebug::isShow = false;
+    Options o;
+    o.width = 640;
+    o.height = 360;
+    TestGame g({}, o);
+    ASSERT_TRUE(g.BootEmpty());
+    auto* debug = TestConsole::Install(g.world())->gameObject()->GetComponent<MyDebug>();
+    g.Run(0.05);
+    EXPECT_EQ(debug->scale, 1.0f);
+    for (Vec4 r : {debug->clearRect(), debug->toggleRect()}) {
+        EXPECT_EQ(r.z, 50.0f);
+        EXPECT_EQ(r.w, 50.0f);
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_LE(r.x + r.z, 640.0f);
+        EXPECT_LE(r.y + r.w, 360.0f);
+    }
+    Vec4 t = debug->toggleRect();
+    Vec2 p{t.x + t.z / 2, t.y + t.w / 2};
+    g.host->input().PointerDown(0, p);
+    g.host->Frame(1.0f / 60.0f);
+    g.host->input().PointerUp(0, p);
+    g.host->Frame(1.0f / 60.0f);
+    EXPECT_EQ(debug->toggleLabel(), "Hide");
+    MyDebug::Clear();
+    MyDebug::isShow = false;
+}
+
 TEST(TestConsole, RichTextTagsBecomeColouredRuns) {
     auto runs = MyDebug::ParseRichText("a<color=#A90404FF>b</color>c", {0, 0, 0, 1});
     ASSERT_EQ(runs.size(), 3u);

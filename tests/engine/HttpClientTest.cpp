@@ -120,6 +120,7 @@ protected:
     }
 
     void SetUp() override {
+        HttpClient::SetOffline(false);  // a game made by an earlier test may have left it on
         std::random_device random;
         dir = fs::temp_directory_path() / ("skyhop-http-" + std::to_string(random()));
         fs::create_directories(dir);
@@ -296,9 +297,10 @@ TEST_F(HttpClientTest, CallbacksRunOnlyInPoll) {
 TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     HttpClient client;
     int calls = 0;
-    // Cancelled mid-transfer.
+    // Cancelled mid-transfer. The server is shared by the suite: count from here.
+    const int slowBefore = server->slowHits.load();
     const uint64_t slow = client.Send(Request(server->Url("/slow")), [&](const HttpResult&) { ++calls; });
-    ASSERT_TRUE(WaitFor([&] { return server->slowHits.load() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server->slowHits.load() == slowBefore + 1; }));
     EXPECT_FALSE(client.IsDone(slow));
     client.Cancel(slow);
     EXPECT_TRUE(client.IsDone(slow));
@@ -330,11 +332,12 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
 
 TEST_F(HttpClientTest, DestructorAbandonsRequestsInFlight) {
     bool called = false;
+    const int slowBefore = server->slowHits.load();
     {
         HttpClient client;
         for (int i = 0; i < 3; ++i)
             client.Send(Request(server->Url("/slow"), 4096, 10), [&](const HttpResult&) { called = true; });
-        ASSERT_TRUE(WaitFor([&] { return server->slowHits.load() >= 1; }));
+        ASSERT_TRUE(WaitFor([&] { return server->slowHits.load() > slowBefore; }));
     }
     EXPECT_FALSE(called);
 }

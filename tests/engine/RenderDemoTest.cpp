@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Screenshot.h"
 #include "TestGame.h"
 #include "engine/Camera.h"
 #include "engine/LineRenderer.h"
@@ -15,35 +16,8 @@
 namespace sky {
 namespace {
 
-struct Rgb {
-    float r, g, b;  // 0..255
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) return;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        w_ = argb->w, h_ = argb->h;
-        pixels_.resize(std::size_t(w_) * h_);
-        for (int y = 0; y < h_; ++y)
-            std::memcpy(&pixels_[std::size_t(y) * w_], static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch,
-                        std::size_t(w_) * 4);
-        SDL_FreeSurface(argb);
-    }
-    int width() const { return w_; }
-    Rgb At(Vec2 p) const {
-        int x = std::clamp(int(p.x), 0, w_ - 1), y = std::clamp(int(p.y), 0, h_ - 1);
-        std::uint32_t c = pixels_[std::size_t(y) * w_ + x];
-        return {float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF)};
-    }
-
-private:
-    int w_ = 0, h_ = 0;
-    std::vector<std::uint32_t> pixels_;
-};
+using test::Picture;
+using test::Rgb;
 
 Vec2 OnScreen(const Vec3& world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
 

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "MenuGame.h"
+#include "engine/Platform.h"
 #include "menus/ConfirmView.h"
 #include "menus/Home.h"
+#include "promo/NumLockView.h"
+#include "promo/PrivacyPolicy.h"
 
 namespace sky {
 namespace {
@@ -80,6 +83,47 @@ TEST_F(FlightScreen, LeavingFromTheDialogGoesToItsSceneWithTheClockRunning) {
     EXPECT_EQ(g->requests, std::vector<std::string>{"selectmap"});
     g->Run(4);
     EXPECT_EQ(g->world().activeScene().name, "selectmap");
+}
+
+// On the title the back key leaves the game; a page open over the screen takes it first, one
+// page per press, and holding the key does not go on to quit.
+TEST(TitleBackKey, ClosesTheOpenPagesBeforeQuitting) {
+    Options apple;
+    apple.channel = "ApplePay";
+    MenuGame g("title", "en", {}, apple);
+    ASSERT_TRUE(g.booted);
+    g.Run(1.0);
+    auto pages = [&] { return g.world().FindObjectsOfType<PrivacyPolicy>().size(); };
+    auto gates = [&] { return g.world().FindObjectsOfType<NumLockView>().size(); };
+    auto press = [&](double hold) {
+        g.input().KeyDown(Key::Escape);
+        g.Run(hold);
+        g.input().KeyUp(Key::Escape);
+        g.Frame();
+    };
+    g.Tap(g.Find("ContactUs")->Find("OK/Center/Button"));
+    g.Frame();
+    ASSERT_EQ(pages(), 1u);
+    press(0.5);  // held for thirty frames: the page goes, nothing else
+    EXPECT_EQ(pages(), 0u);
+    EXPECT_FALSE(g.game->host->platform().quitRequested());
+
+    g.Run(0.6);  // the buttons' own pause between taps
+    g.Tap(g.Find("PrivacyButton")->Find("OK/Center/English"));
+    g.Frame();
+    ASSERT_EQ(pages(), 1u);
+    g.Tap("UrlButton");
+    g.Frame();
+    ASSERT_EQ(gates(), 1u);
+    press(0.1);
+    EXPECT_EQ(gates(), 0u);
+    EXPECT_EQ(pages(), 1u);
+    press(0.1);
+    EXPECT_EQ(pages(), 0u);
+    EXPECT_FALSE(g.game->host->platform().quitRequested());
+    EXPECT_TRUE(g.game->events().Of("url").empty());
+    press(0.1);
+    EXPECT_TRUE(g.game->host->platform().quitRequested());
 }
 
 }  // namespace

@@ -12,16 +12,18 @@
 #include "core/MgrLevel.h"
 #include "core/MyData.h"
 #include "engine/GameObject.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
+#include "ui/UIRoot.h"
 
 namespace sky::test {
 
 class MenuGame {
 public:
-    explicit MenuGame(const std::string& scene, const std::string& lang = "en", std::filesystem::path content = {}) {
+    explicit MenuGame(const std::string& scene, const std::string& lang = "en", std::filesystem::path content = {},
+                      Options o = {}) {
         MyData::mapName.clear();
         MyData::planeName.clear();
-        Options o;
         o.scene = scene;
         o.lang = lang;
         game = std::make_unique<TestGame>(std::move(content), o);
@@ -46,6 +48,12 @@ public:
         Frame();
     }
     void Tap(const std::string& name) { TapAt(Where(name)); }
+    // Taps an object of the UI, wherever its name repeats.
+    void Tap(GameObject* ui) {
+        UIRoot* root = UIRoot::Find(world());
+        ASSERT_TRUE(ui && root && root->uiCamera());
+        TapAt(Vec2(root->uiCamera()->WorldToScreenPoint(ui->position())));
+    }
     // Presses at `from`, moves in `steps` frames to `to` and, if asked, lifts there.
     void Drag(Vec2 from, Vec2 to, int steps, bool lift = true) {
         input().PointerDown(0, from);

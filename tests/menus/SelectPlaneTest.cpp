@@ -77,6 +77,19 @@ TEST_F(PlaneRow, ReleaseInsideTheLimitsGlidesOnWithoutSnapping) {
     EXPECT_TRUE(g.requests.empty());
 }
 
+TEST_F(PlaneRow, ASwipeWhereTheHintShowsOneMovesTheRow) {
+    g.Run(2.5);
+    ASSERT_TRUE(row->rightPrompt->activeSelf());
+    for (const char* part : {"Arrow", "SwipeHint"}) {
+        Vec2 from = g.Where(part);
+        float before = PanelX();
+        g.Drag(from, from - Vec2(250, 0), 10);
+        g.Run(0.6);
+        EXPECT_LT(PanelX(), before - 1) << part;
+    }
+    EXPECT_TRUE(g.requests.empty());
+}
+
 TEST_F(PlaneRow, ATapChoosesOnePlaneAndLeavesTheRowDraggable) {
     g.Run(2.5);
     std::string first = row->m_Planes[0]->name();

@@ -4,6 +4,7 @@
 #include "MenuGame.h"
 #include "engine/Collider2D.h"
 #include "menus/TitleManage.h"
+#include "promo/NumLockView.h"
 
 namespace sky {
 namespace {
@@ -89,6 +90,37 @@ TEST(TitleScreen, PlaneGroupsTakeTurns) {
     g.Run(6);
     EXPECT_TRUE(title->planesOne->activeSelf());
     EXPECT_FALSE(title->planesTwo->activeSelf());
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// The rate button sits in the grown-ups' corner of the title beside the policy and contact
+// buttons: the Apple build's only way to rate, behind the gate; other builds open the link.
+TEST(TitleScreen, RateButtonOpensTheRatingPageBehindTheGateOnApplePay) {
+    for (const char* channel : {"ApplePay", "GoogleFree"}) {
+        Options o;
+        o.channel = channel;
+        MenuGame g("title", "en", {}, o);
+        ASSERT_TRUE(g.booted);
+        g.Run(1.0);
+        GameObject* rate = g.Find("Rate");
+        ASSERT_TRUE(rate) << channel;
+        EXPECT_EQ(rate->parent()->name(), "ParentCorner");
+        g.Tap(rate->Find("OK"));
+        g.Frame();
+        auto urls = g.game->events().Of("url");
+        if (std::string(channel) == "ApplePay") {
+            EXPECT_EQ(g.world().FindObjectsOfType<NumLockView>().size(), 1u);
+            EXPECT_TRUE(urls.empty());
+        } else {
+            ASSERT_EQ(urls.size(), 1u);
+            EXPECT_EQ(urls[0].value("url", ""), App::Instance()->_RateUrlGoogleFree);
+        }
+    }
 }
 
 }  // namespace

@@ -216,6 +216,22 @@ TEST_F(PromoWidgets, FixedFeedFillsTheButtonAndThePageWithoutTheOwnApp) {
     ASSERT_TRUE(StepUntil([&] { return button->shown() && server.Hits(kPageFeed) == feeds + 1; }));
 }
 
+TEST_F(PromoWidgets, AFixedListLongerThanPosterNumLosesItsLastPosterOnly) {
+    auto feed = FixedFeed();
+    feed["ADItemMessages"].push_back(Item(8));
+    feed["ADItemMessages"].push_back(Item(9));
+    feed["PosterList"] = {kOwn, 5, 6, 7, 8, 9};
+    feed["PosterNum"] = 3;
+    server.Set(kPageFeed, feed.dump());
+    Start("title");
+    ASSERT_NE(OpenPage(), nullptr);
+    std::set<std::string> shown;
+    for (int id : {5, 6, 7, 8, 9})
+        if (server.Hits("/ad2/Texture/big" + std::to_string(id) + ".jpg")) shown.insert(std::to_string(id));
+    EXPECT_EQ(shown, (std::set<std::string>{"5", "6", "7", "8"}));
+    EXPECT_EQ(Live<AdPoster>().size(), 4u);
+}
+
 TEST_F(PromoWidgets, PageLayoutPlacesPostersOutwardsAndSixIconsARow) {
     struct Case { int k; Vec3 poster; Vec3 icon; };
     const Case cases[] = {{0, {0, -145, 0}, {-310, -345, 0}},   {1, {-570, -145, 0}, {-188, -345, 0}},
@@ -243,7 +259,7 @@ TEST_F(PromoWidgets, RandomFeedPicksFromTheFlaggedAppsAndFewPostersRequestNothin
     feed["PosterNum"] = 4;
     feed["ADItemMessages"].push_back(Item(8));
     feed["ADItemMessages"].push_back(Item(9));
-    feed["GoogleRandomMax"] = 3;
+    feed["GoogleMaxNum"] = 3;
     server.Set(kPageFeed, feed.dump());
     button->RestartFeed();
     AdView* page = OpenPage();
@@ -254,9 +270,11 @@ TEST_F(PromoWidgets, RandomFeedPicksFromTheFlaggedAppsAndFewPostersRequestNothin
     EXPECT_EQ(AdFeed::RandomPosterList.front(), button->buttonAppId());
     for (int id : AdFeed::RandomPosterList) EXPECT_TRUE(allowed.count(id)) << id;
     for (int id : AdFeed::RandomList) EXPECT_TRUE(allowed.count(id)) << id;
+    EXPECT_EQ(AdFeed::RandomList.size(), 3u);  // five candidates, "GoogleMaxNum" of them kept
     int icons = 0;
     for (int id : {5, 6, 7, 8, 9}) icons += server.Hits("/ad2/Texture/icon" + std::to_string(id) + ".png");
-    EXPECT_EQ(icons, static_cast<int>(Live<AdItem>().size()));
+    EXPECT_EQ(icons, 3);
+    EXPECT_EQ(Live<AdItem>().size(), 3u);
     EXPECT_EQ(server.Hits("/ad2/Texture/icon1001.png") + server.Hits("/ad2/Texture/big1001.jpg"), 0);
 }
 

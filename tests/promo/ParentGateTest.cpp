@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OutreachGame.h"
+#include "Screenshot.h"
 #include "core/MgrPrefab.h"
 #include "engine/Animator.h"
 #include "engine/Random.h"
@@ -131,13 +132,22 @@ TEST(ParentGate, NeedsAUIRoot) {
     EXPECT_TRUE(log.Contains("UI root"));
 }
 
-TEST(ParentGate, Screenshot) {
+// As drawn: the question on the light panel, three yellow answer buttons, a red close button.
+TEST(ParentGate, PictureShowsTheQuestionAndItsButtons) {
     GateRun r;
-    auto path = std::filesystem::temp_directory_path() / "skyhop_gate.png";
-    r.g.game->host->Screenshot(path.string());
-    r.g.Frame();
-    r.g.Frame();
-    EXPECT_TRUE(std::filesystem::exists(path));
+    TempDir dir;
+    Picture shot = Shoot(*r.g.game, dir, "gate");
+    ASSERT_GT(shot.width(), 0);
+    World& w = r.g.world();
+    auto yellow = [](Rgb c) { return c.r > 220 && c.g > 160 && c.b < 110; };
+    for (int i = 0; i < 3; ++i) EXPECT_GT(shot.Share(ScreenRect(w, r.view->Find(r.Button(i))), yellow), 0.3f) << i;
+    EXPECT_GT(shot.Share(ScreenRect(w, r.view->Find("Close")), [](Rgb c) { return c.r > 200 && c.g < 140; }), 0.3f);
+    for (const char* label : {"AddNum1", "AddNum2", "HiEn"}) {
+        Vec4 rect = ScreenRect(w, r.view->Find(label));
+        EXPECT_GT(rect.z, 0) << label;
+        EXPECT_GT(shot.Share(rect, [](Rgb c) { return !Light(c); }), 0.05f) << label;  // ink on the panel
+        EXPECT_GT(shot.Share(rect, Light), 0.3f) << label;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "OutreachGame.h"
+#include "Screenshot.h"
 #include "promo/NumLockView.h"
 #include "promo/PrivacyButton.h"
 #include "promo/PrivacyPolicy.h"
+#include "ui/UILabel.h"
 
 namespace sky::test {
 namespace {
@@ -83,16 +85,55 @@ TEST(PrivacyPolicy, ClosesByButtonOrBackdropAndOpensTheWebPolicyBehindTheGateOnA
     }
 }
 
-TEST(PrivacyPolicy, Screenshots) {
+// The policy is true on every channel: it says which links ask the grown-ups first and which
+// open at once, and what the game fetches from the maker's server.
+TEST(PrivacyPolicy, SaysWhichLinksAskFirstAndWhatIsDownloaded) {
+    struct Case {
+        const char* lang;
+        const char* page;
+        std::vector<std::string> phrases;
+    };
+    const Case cases[] = {
+        {"en", "privacy_english",
+         {"On Apple devices every link", "grown-ups' question", "Google Play, Amazon and HuaWei",
+          "open the store or the web page directly", "downloads a short list", "from our own server",
+          "sends nothing personal"}},
+        {"zh-Hans", "privacy_chinese",
+         {"在苹果设备上，所有通往应用商店或网页的链接", "家长问题", "Google、亚马逊和华为", "直接打开",
+          "从我们自己的服务器下载", "不发送任何个人信息"}},
+    };
+    for (const Case& c : cases) {
+        OutreachGame g(c.lang);
+        GameObject* page = g.Open(c.page);
+        ASSERT_TRUE(page);
+        auto* body = page->Find("Body") ? page->Find("Body")->GetComponent<UILabel>() : nullptr;
+        ASSERT_TRUE(body) << c.page;
+        for (const std::string& phrase : c.phrases)
+            EXPECT_NE(body->text().find(phrase), std::string::npos) << c.page << ": " << phrase;
+        EXPECT_EQ(body->text().find("Every link to an app store"), std::string::npos);
+    }
+}
+
+// As drawn: the text on the page's paper, clear of the title and the web button, and a red
+// close button.
+TEST(PrivacyPolicy, PictureShowsTheTextClearOfTheButtons) {
     for (auto [lang, name] : {std::pair{"en", "privacy_english"}, std::pair{"zh-Hans", "privacy_chinese"}}) {
         OutreachGame g(lang);
-        g.Open(name);
+        GameObject* page = g.Open(name);
+        ASSERT_TRUE(page);
         g.Frame();
-        auto path = std::filesystem::temp_directory_path() / (std::string("skyhop_") + name + ".png");
-        g.game->host->Screenshot(path.string());
-        g.Frame();
-        g.Frame();
-        EXPECT_TRUE(std::filesystem::exists(path));
+        TempDir dir;
+        Picture shot = Shoot(*g.game, dir, name);
+        ASSERT_GT(shot.width(), 0) << name;
+        World& w = g.world();
+        Vec4 body = ScreenRect(w, page->Find("Body"));
+        EXPECT_FALSE(Overlap(body, ScreenRect(w, page->Find("Title")))) << name;
+        EXPECT_FALSE(Overlap(body, ScreenRect(w, page->Find("UrlButton")))) << name;
+        EXPECT_GT(shot.Share(body, Dark), 0.04f) << name;  // lines of text
+        EXPECT_GT(shot.Share(body, Light), 0.5f) << name;  // on the paper
+        EXPECT_GT(shot.Share(ScreenRect(w, page->Find("CloseButton")), [](Rgb c) { return c.r > 200 && c.g < 140; }),
+                  0.3f)
+            << name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OutreachGame.h"
+#include "Screenshot.h"
 #include "core/MgrData.h"
 #include "engine/PlayerPrefs.h"
 #include "promo/CenterRate.h"
@@ -30,9 +31,15 @@ TEST(CenterRate, HiddenHiddenHiddenShownOnAFreshStoreThenRestartsAfterAnAnswer) 
     EXPECT_TRUE(dialog->Find("All/EnglishTitle")->activeSelf());
     EXPECT_FALSE(dialog->Find("All/ChineseTitle")->activeSelf());
 
-    auto shot = std::filesystem::temp_directory_path() / "skyhop_centerrate.png";
-    g.game->host->Screenshot(shot.string());
-    g.Frame();
+    // As drawn: a green rate button and a blue-grey later button on the light dialog.
+    TempDir dir;
+    Picture shot = Shoot(*g.game, dir, "centerrate");
+    ASSERT_GT(shot.width(), 0);
+    auto share = [&](const char* path, const std::function<bool(Rgb)>& test) {
+        return shot.Share(ScreenRect(g.world(), dialog->Find(path)), test);
+    };
+    EXPECT_GT(share("All/OK", [](Rgb c) { return c.g > 180 && c.r < 140 && c.b < 160; }), 0.3f);
+    EXPECT_GT(share("All/Late", [](Rgb c) { return c.b > 190 && c.r > 150 && c.r < 200; }), 0.3f);
 
     Ref<GameObject> ref(dialog);
     g.Tap("Late");  // before 1 s: not yet listening
