@@ -8,17 +8,22 @@
 #include <vector>
 #include <functional>
 
-#include "engine/Component.h"
+#include "core/MgrLevel.h"
 #include "core/MgrPrefab.h"
+#include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace sky {
 
 class Animator;
 
-class NumLockView final : public Component, public ParentGate {
+class NumLockView final : public Component, public ParentGate, public BackClosablePage {
     SKY_COMPONENT(NumLockView)
 public:
+    // The back key closes it as the close button would.
+    Layer backLayer() const override { return Layer::ParentGate; }
+    void CloseForBackKey() override { OnClosePressed(nullptr, true); }
+
     Ref<GameObject> _Close;
     Ref<GameObject> _AddNum1, _AddNum2;  // labels of the two addends
     Ref<GameObject> _QuePos;             // where the right answer flies to

@@ -120,7 +120,6 @@ protected:
     }
 
     void SetUp() override {
-        HttpClient::SetOffline(false);  // a game made by an earlier test may have left it on
         std::random_device random;
         dir = fs::temp_directory_path() / ("skyhop-http-" + std::to_string(random()));
         fs::create_directories(dir);

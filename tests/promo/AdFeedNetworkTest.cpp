@@ -87,10 +87,11 @@ protected:
     void SetUp() override {
         AdFeed::Reset();
         AiAdFeed::Reset();
-        game = std::make_unique<TestGame>();
+        Options o;
+        o.promoHost = server.Host();
+        game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         app = App::Instance();
         ASSERT_NE(app, nullptr);
-        app->promoHostOverride = server.Host();
         app->_AppID = kOwn;
         app->_ExportType = StoreChannel::GoogleFree;
         probe = game->world().CreateObject("probe")->AddComponent<PromoProbe>();
