@@ -1,6 +1,7 @@
-// One frame of map "e_01" with the plane in fast flight (finger held ahead of it), through the
-// real host: BM_FlightFrameLogic runs logic and physics only, BM_FlightFrameDrawn also draws every
-// frame on the offscreen device. `budget` is the frame time as a fraction of a 60 Hz frame.
+// One frame of a map with the plane in fast flight (finger held ahead of it), through the real
+// host: BM_FlightFrameLogic runs logic and physics only, BM_FlightFrameDrawn also draws every
+// frame on the offscreen device (both map "e_01"); BM_MapFrameLogic/N and BM_MapFrameDrawn/N do the
+// same for map "e_0N", so the six dressed maps can be compared. `budget` is the frame time as a fraction of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,12 +24,12 @@ constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // The map booted in a throw-away data folder, the plane already flying fast to the right.
 struct FlyingMap {
-    FlyingMap() {
+    explicit FlyingMap(const std::string& scene) {
         std::random_device rd;
         data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
         Options o;
         o.headless = true;
-        o.scene = "e_01";
+        o.scene = scene;
         o.plane = "playerplane_b";
         o.dataDir = data.string();
         host = std::make_unique<GameHost>(o);
@@ -59,10 +60,10 @@ struct FlyingMap {
     bool ok = false;
 };
 
-void RunFrames(benchmark::State& state, bool draw) {
-    FlyingMap map;
+void RunFrames(benchmark::State& state, bool draw, const std::string& scene = "e_01") {
+    FlyingMap map(scene);
     if (!map.ok) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError("the map did not reach fast flight");
         return;
     }
     if (auto* render = map.host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = draw;
@@ -80,8 +81,13 @@ void RunFrames(benchmark::State& state, bool draw) {
 void BM_FlightFrameLogic(benchmark::State& state) { RunFrames(state, false); }
 void BM_FlightFrameDrawn(benchmark::State& state) { RunFrames(state, true); }
 
+void BM_MapFrameLogic(benchmark::State& state) { RunFrames(state, false, "e_0" + std::to_string(state.range(0))); }
+void BM_MapFrameDrawn(benchmark::State& state) { RunFrames(state, true, "e_0" + std::to_string(state.range(0))); }
+
 BENCHMARK(BM_FlightFrameLogic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFrameDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameLogic)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameDrawn)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky

@@ -1,0 +1,53 @@
+#include "props/VisibleRange.h"
+
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
+#include "engine/World.h"
+#include "props/AuthoringCheck.h"
+#include "props/PropReaction.h"
+
+namespace sky {
+
+Ref<GameObject> VisibleRange::VisibleRoot;
+
+void VisibleRange::Fields(FieldVisitor& v) { v.Field("_Target", _Target); }
+
+void VisibleRange::Awake() {
+    GameObject* marker = gameObject();
+    _baseName = marker->name();
+    if (!_Target && marker->parent()) _Target.Reset(marker->parent());
+    if (!CheckAuthored(*this, bool(_Target), "no _Target and no parent to switch")) return;
+    if (!CheckAuthored(*this, GetComponent<Renderer>() != nullptr, "the marker has no renderer to watch")) return;
+    if (!VisibleRoot) VisibleRoot.Reset(world().Find("Visible Root"));
+    if (!VisibleRoot) VisibleRoot.Reset(world().CreateObject("Visible Root"));
+    marker->SetParent(VisibleRoot.Get(), true);
+    // Asked of the cameras now: before the first frame is drawn no renderer reports visible yet.
+    if (!OnScreenNow(marker)) _Target->SetActive(false);
+    _ready = true;
+    Rename();
+}
+
+void VisibleRange::OnBecameVisible() {
+    if (!_ready) return;
+    if (_Target) _Target->SetActive(true);
+    Rename();
+}
+
+void VisibleRange::OnBecameInvisible() {
+    if (!_ready) return;
+    if (_Target) _Target->SetActive(false);
+    Rename();
+}
+
+bool VisibleRange::MarkerVisible() const {
+    Renderer* r = GetComponent<Renderer>();
+    return r && r->isVisible();
+}
+
+void VisibleRange::Rename() {
+    gameObject()->SetName((MarkerVisible() ? "( 0 0 )   " : "( -  - )   ") + _baseName);
+}
+
+SKY_REGISTER_COMPONENT(VisibleRange);
+
+}  // namespace sky

@@ -1,0 +1,115 @@
+// The world demo flown by its touch script through the real host: every world prop is met and
+// answers with its sounds, the strips leapfrog, the water ripples on screen, and the run logs no
+// warning or error.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TestGame.h"
+#include "core/MyData.h"
+#include "engine/Camera.h"
+#include "engine/EventLog.h"
+#include "engine/GameObject.h"
+#include "props/Bubble.h"
+#include "props/Water.h"
+
+namespace sky {
+namespace {
+
+class WorldDemo : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    void SetUp() override {
+        Options o;
+        o.scene = "world_demo";
+        o.plane = "playerplane_b";
+        o.inputFile = std::string(SKYHOP_TEST_DATA) + "/props/world_demo.json";
+        game = std::make_unique<test::TestGame>(std::filesystem::path{}, o);
+        ASSERT_TRUE(game->host->Boot());
+    }
+    void TearDown() override {
+        MyData::planeName.clear();
+        MyData::mapName.clear();
+    }
+    void RunTo(double t) {
+        while (frames * double(kFrame) < t - 1e-6) {
+            game->host->Frame(kFrame);
+            ++frames;
+        }
+    }
+    std::set<std::string> Sounds() const {
+        std::set<std::string> out;
+        for (auto& e : game->events().Of("sound")) out.insert(e.value("name", ""));
+        return out;
+    }
+    World& world() { return game->world(); }
+
+    std::unique_ptr<test::TestGame> game;
+    long long frames = 0;
+};
+
+// Rows from the top of the first water-blue pixel in each column of a screenshot.
+std::vector<int> WaterTops(const std::string& png, int x0, int x1, int y0, int y1) {
+    std::vector<int> tops;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return tops;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    for (int x = x0; x < x1; x += 4) {
+        int top = -1;
+        for (int y = y0; y < y1 && top < 0; ++y) {
+            auto c = *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+            int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (b > 150 && b > r + 110 && g > r) top = y;  // bluer than the sky
+        }
+        if (top >= 0) tops.push_back(top);
+    }
+    SDL_FreeSurface(s);
+    return tops;
+}
+
+TEST_F(WorldDemo, FlyingThroughMeetsEveryPropAndHearsIt) {
+    test::TempDir shots;
+    RunTo(1.4);
+    // The pond beside the runway, rippled by the duck that dropped in.
+    const std::string pond = (shots.path() / "pond.png").string();
+    game->host->Screenshot(pond);
+    RunTo(1.4 + kFrame);
+    Water* water = world().Find("Pond")->GetComponent<Water>();
+    float moved = 0;
+    for (std::size_t i = 0; i < water->_NodeYs.size(); ++i) moved = std::max(moved, std::abs(water->_NodeYs[i] - water->_Tops[i]));
+    EXPECT_GT(moved, 0.05f);
+    Vec3 left = Camera::main()->WorldToScreenPoint(world().Find("Pond")->TransformPoint({-4, 0, 0}));
+    Vec3 right = Camera::main()->WorldToScreenPoint(world().Find("Pond")->TransformPoint({-0.5f, 0, 0}));
+    auto tops = WaterTops(pond, std::max(0, int(left.x)), int(right.x), 300, 600);
+    ASSERT_GT(tops.size(), 10u) << "water drawn in its colours";
+    EXPECT_GT(*std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end()), 4)
+        << "the surface is not flat on screen";
+
+    RunTo(33.0);
+    auto* bubble = world().Find("Bubble")->GetComponent<Bubble>();
+    EXPECT_TRUE(bubble->havePlane) << "caught by the bubble in the way";
+    RunTo(34.0);
+    EXPECT_FALSE(bubble->havePlane && bubble->gameObject()->childCount() > 0) << "the scripted tap burst it";
+    RunTo(40);
+
+    std::set<std::string> heard = Sounds();
+    for (const char* name : {"water_into1", "windmill_slow", "acceleration_band", "rainbow_dis", "cloud_thunder",
+                             "cloud_hit", "snow_wind", "colour_birdcry", "colour_birdfly", "cannon_bubble", "bubble_in"})
+        EXPECT_TRUE(heard.count(name)) << name;
+    int breaks = 0, splashes = 0;
+    for (auto& s : heard) {
+        breaks += s.rfind("bubble_break", 0) == 0;
+        splashes += s.rfind("water_splash", 0) == 0;
+    }
+    EXPECT_GE(breaks, 1);
+    EXPECT_GE(splashes, 1);
+    EXPECT_FLOAT_EQ(world().Find("StripB")->position().x, 500) << "the strip behind leapfrogged ahead";
+    for (auto& e : game->events().Of("log")) ADD_FAILURE() << e.dump();
+}
+
+}  // namespace
+}  // namespace sky
