@@ -61,7 +61,7 @@ struct TestGame {
         Options o = std::move(extra);
         o.headless = true;
         // Tests reach only servers they start: without a promotion host of its own, a game is offline.
-        if (o.promoHost.empty() && !App::promoHostOverride) o.offline = true;
+        if (o.promoHost.empty()) o.offline = true;
         if (o.dataDir.empty()) o.dataDir = data.path().string();
         host = std::make_unique<GameHost>(o, std::move(content));
     }

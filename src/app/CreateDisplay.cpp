@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include "app/Options.h"
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"

@@ -47,7 +47,6 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     platform->screenHeight = options_.height;
     platform->offline = options_.offline;
     platform->openUrlsForReal = !options_.headless;
-    HttpClient::SetOffline(options_.offline);
 
     auto* prefs = w.AddSystem(std::make_unique<PlayerPrefs>());
     prefs->store.Open(platform->dataDir / "prefs.sqlite");
@@ -59,15 +58,16 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
         if (!options_.recordFile.empty()) recorder_.Add(RunTime(), kind, id, p, key);
     };
-    w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"));
+    w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"))->client().SetOffline(options_.offline);
     w.AddSystem(std::make_unique<Physics2D>());
     w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
     if (!options_.map.empty()) MyData::mapName = options_.map;
     if (!options_.plane.empty()) MyData::planeName = options_.plane;
-    App::channelOverride = options_.channel.empty() ? std::nullopt : App::ParseChannel(options_.channel);
-    if (!options_.promoHost.empty()) App::promoHostOverride = options_.promoHost;
+    auto* overrides = w.AddSystem(std::make_unique<AppOverrides>());
+    if (!options_.channel.empty()) overrides->channel = App::ParseChannel(options_.channel);
+    if (!options_.promoHost.empty()) overrides->promoHost = options_.promoHost;
     std::sort(options_.screenshots.begin(), options_.screenshots.end(),
               [](auto& a, auto& b) { return a.time < b.time; });
 }

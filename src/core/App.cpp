@@ -43,8 +43,6 @@ const bool g_gestureHook = [] {
 }  // namespace
 
 bool App::FirstRun = false;
-std::optional<StoreChannel> App::channelOverride;
-std::optional<std::string> App::promoHostOverride;
 
 std::optional<StoreChannel> App::ParseChannel(std::string_view name) {
     for (int i = 0; i < EnumNames<StoreChannel>::count; ++i)
@@ -147,7 +145,10 @@ void App::Awake() {
     }
     g_registry.instance.Reset(this);
     world().DontDestroyOnLoad(gameObject());
-    if (channelOverride) _ExportType = *channelOverride;
+    if (auto* overrides = world().GetSystem<AppOverrides>()) {
+        if (overrides->channel) _ExportType = *overrides->channel;
+        promoHostOverride = overrides->promoHost;
+    }
 
     if (!_FingerGesture.Empty()) {
         if (auto doc = world().FindTemplate(_FingerGesture.path))

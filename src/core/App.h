@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 
 namespace sky {
 
@@ -35,6 +36,13 @@ template <>
 struct EnumNames<AssetSource> {
     static constexpr const char* const names[] = {"Resource", "Bundle"};
     static constexpr int count = 2;
+};
+
+// What the command line changes in the root's settings. The host adds it to the world before the
+// root wakes, and the root copies it in Awake; kept by the world, so two runs never share it.
+struct AppOverrides final : WorldSystem {
+    std::optional<StoreChannel> channel;   // replaces the template's channel
+    std::optional<std::string> promoHost;  // one host for every promotion feed and picture
 };
 
 class App final : public Component {
@@ -74,12 +82,10 @@ public:
 
     // True only during the first launch on this device.
     static bool FirstRun;
-    // Set from the command line before the root wakes; replaces the template's channel.
-    static std::optional<StoreChannel> channelOverride;
     static std::optional<StoreChannel> ParseChannel(std::string_view name);
-    // Set from the command line: one host for every promotion feed and picture, whatever the
-    // channel and country.
-    static std::optional<std::string> promoHostOverride;
+    // From the command line (AppOverrides): one host for every promotion feed and picture,
+    // whatever the channel and country.
+    std::optional<std::string> promoHostOverride;
     // The rating link of this build's channel.
     const std::string& RateUrl() const;
 

@@ -57,7 +57,7 @@ bool MgrLevel::LoadLevel(const std::string& name, float delay, LoadMode mode) {
     // The back key must not start a second load; its handler goes with the scene, or comes back
     // if the scene stays.
     for (Component* c : world().FindObjectsOfType<Component>(false))
-        if (std::string_view(c->TypeName()) == "QuitApp" && c->gameObject()->activeSelf()) {
+        if (dynamic_cast<const BackKeyHandler*>(c) && c->gameObject()->activeSelf()) {
             c->gameObject()->SetActive(false);
             _heldBack.emplace_back(c->gameObject());
         }

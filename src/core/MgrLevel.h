@@ -37,6 +37,24 @@ struct EnumNames<LoadMode> {
     static constexpr int count = 8;
 };
 
+// A component that answers the device's back key. While a level loads, MgrLevel switches its
+// object off, so the key cannot start a second load, and back on if the scene stays.
+class BackKeyHandler {
+public:
+    virtual ~BackKeyHandler() = default;
+};
+
+// A page over the screen that the back key closes before it does anything else. The page of the
+// highest layer closes first, and of one layer the newest; the promotion subsystem's parental
+// gate, privacy page and promotion page are such pages.
+class BackClosablePage {
+public:
+    enum class Layer : int { PromotionPage = 0, PolicyPage = 1, ParentGate = 2 };
+    virtual ~BackClosablePage() = default;
+    virtual Layer backLayer() const = 0;
+    virtual void CloseForBackKey() = 0;
+};
+
 class MgrLevel final : public Component {
     SKY_COMPONENT(MgrLevel)
 public:

@@ -11,7 +11,6 @@
 #include "engine/SceneLoader.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "promo/NumLockView.h"
 #include "ui/UIRoot.h"
 #include "ui/UITools.h"
 
@@ -131,7 +130,10 @@ void MgrPrefab::DestroyImmediateLater(GameObject* object, float delay) {
 GameObject* MgrPrefab::ShowParentGate(std::function<void()> onPass, std::function<void()> onCancel) {
     GameObject* view = UITools::OpenOnUIRoot(world(), "Lock/NumLockView");
     if (!view) return nullptr;
-    if (auto* lock = view->GetComponent<NumLockView>()) lock->SetActions(std::move(onPass), std::move(onCancel));
+    if (auto* gate = view->GetComponent<ParentGate>())
+        gate->SetActions(std::move(onPass), std::move(onCancel));
+    else
+        Log::Error("The template \"Lock/NumLockView\" has no parental gate component");
     return view;
 }
 

@@ -17,6 +17,19 @@ namespace sky {
 
 enum class PrefabSource : std::int32_t { Auto = 0, Resources = 1, Bundle = 2 };
 
+// What the parental gate's template ("Lock/NumLockView") carries: a component that takes the two
+// actions. The promotion subsystem's NumLockView is the one implementation; core only opens the
+// template and hands the actions over, so it needs to know nothing else of the gate.
+class ParentGate {
+public:
+    // Called right after the copy is made; either may be empty. onPass runs once the adult has
+    // answered, onCancel when the gate is closed.
+    virtual void SetActions(std::function<void()> onPass, std::function<void()> onCancel = {}) = 0;
+
+protected:
+    ~ParentGate() = default;
+};
+
 class MgrPrefab final : public Component {
     SKY_COMPONENT(MgrPrefab)
 public:

@@ -17,13 +17,6 @@ void VisualAudioPlay::Start() {
     }, this);
 }
 
-void VisualAudioPlay::OnDestroy() {
-    if (auto* relay = GetComponent<VisibleEvent>()) {
-        relay->Event_BecameVisible.RemoveAll(this);
-        relay->Event_BecameInvisible.RemoveAll(this);
-    }
-}
-
 SKY_REGISTER_COMPONENT(VisualAudioPlay);
 
 }  // namespace sky

@@ -17,7 +17,6 @@ public:
         v.Field("isLoop", isLoop);
     }
     void Start() override;
-    void OnDestroy() override;
 };
 
 }  // namespace sky

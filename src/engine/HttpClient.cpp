@@ -19,7 +19,6 @@
 namespace sky {
 namespace {
 
-std::atomic<bool> gOffline{false};
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -65,13 +64,13 @@ std::string TooLargeError(std::size_t maxBytes) {
 }
 
 // Answers that need no transfer: refused schemes and offline mode.
-std::optional<HttpResult> Refusal(const HttpRequest& request) {
+std::optional<HttpResult> Refusal(const HttpRequest& request, bool offline) {
     if (!HttpClient::IsAllowedUrl(request.url)) {
         HttpResult r;
         r.error = "URL scheme not allowed";
         return r;
     }
-    if (gOffline.load() && IsHttpScheme(SchemeOf(request.url))) {
+    if (offline && IsHttpScheme(SchemeOf(request.url))) {
         HttpResult r;
         r.error = "offline";
         return r;
@@ -179,12 +178,8 @@ bool HttpClient::IsAllowedUrl(std::string_view url) {
     return IsHttpScheme(scheme) || scheme == "file";
 }
 
-void HttpClient::SetOffline(bool offline) { gOffline.store(offline); }
-
-bool HttpClient::IsOffline() { return gOffline.load(); }
-
-HttpResult HttpClient::Fetch(const HttpRequest& request) {
-    if (auto refused = Refusal(request)) {
+HttpResult HttpClient::Fetch(const HttpRequest& request, bool offline) {
+    if (auto refused = Refusal(request, offline)) {
         LogFailure(request.url, *refused);
         return *refused;
     }
@@ -219,7 +214,7 @@ HttpClient::~HttpClient() {
 }
 
 uint64_t HttpClient::Send(HttpRequest request, Callback done) {
-    auto refused = Refusal(request);
+    auto refused = Refusal(request, offline_);
     if (!refused && !multi_) {
         refused = HttpResult{};
         refused->error = "could not start transfer";

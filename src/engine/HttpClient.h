@@ -55,14 +55,15 @@ public:
     // Stops the request; its callback will not run.
     void Cancel(uint64_t id);
 
-    // Blocking fetch on the calling thread, for tools and tests.
-    static HttpResult Fetch(const HttpRequest& request);
+    // Blocking fetch on the calling thread, for tools and tests; `offline` as SetOffline.
+    static HttpResult Fetch(const HttpRequest& request, bool offline = false);
 
     // Only http, https and file URLs are fetched.
     static bool IsAllowedUrl(std::string_view url);
     // While offline, http(s) requests fail at once with error "offline"; file:// still works.
-    static void SetOffline(bool offline);
-    static bool IsOffline();
+    // Set on the main thread, like Send.
+    void SetOffline(bool offline) { offline_ = offline; }
+    bool IsOffline() const { return offline_; }
 
 private:
     struct Job {
@@ -75,6 +76,7 @@ private:
         bool finished = false;
     };
 
+    bool offline_ = false;
     void Run();
     void Complete(uint64_t id, HttpResult result);
 

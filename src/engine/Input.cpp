@@ -86,6 +86,7 @@ void Input::BeginFrame() {
                     if (t->phase == TouchPhase::Began) {
                         queue_.erase(queue_.begin(), queue_.begin() + (&f - queue_.data()));
                         mouse_ = touches_.front().position;
+                        touchesRead.Invoke();
                         return;  // the rest of the queue waits for the next frame
                     }
                     t->phase = TouchPhase::Ended;
@@ -103,6 +104,7 @@ void Input::BeginFrame() {
     }
     queue_.clear();
     if (!touches_.empty()) mouse_ = touches_.front().position;
+    touchesRead.Invoke();
 }
 
 }  // namespace sky

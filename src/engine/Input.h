@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -56,6 +57,10 @@ public:
     // Wheel notches turned since the last frame.
     Vec2 wheelDelta() const { return wheel_; }
     Vec2 wheelPosition() const { return wheelAt_; }
+
+    // Raised at the end of BeginFrame, once this frame's touches and keys are in: what turns
+    // them into higher-level input (the gesture recognizer) listens, so it runs at frame start.
+    Event<> touchesRead;
 
     void BeginFrame() override;
 

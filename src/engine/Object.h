@@ -16,6 +16,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     bool IsAlive() const { return life_ != nullptr; }
+    // Expires when the object is destroyed; what may outlive the object (event handlers) watches it.
+    std::weak_ptr<const void> LifeToken() const { return life_; }
 
 protected:
     // Called once when the object is destroyed: every Ref to it expires.

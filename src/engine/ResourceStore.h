@@ -6,11 +6,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Math.h"
 #include "engine/World.h"
 
 namespace sky {
@@ -45,6 +47,9 @@ public:
     std::shared_ptr<Asset> Load(std::string_view path, AssetKind kind = AssetKind::Any);
     std::shared_ptr<const nlohmann::json> LoadTemplate(std::string_view path);
     std::shared_ptr<nlohmann::json> LoadScene(std::string_view name);
+    // SVG sizes read without a render device (SpriteRenderer in headless worlds), by file; a
+    // file that could not be read is remembered as nullopt, so it is reported once.
+    std::map<std::string, std::optional<Vec2>, std::less<>> svgSizes;
     // A file of the resource folder with one of the extensions, if it exists.
     std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<const char*> exts) const;
 

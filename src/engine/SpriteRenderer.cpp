@@ -16,10 +16,10 @@ namespace sky {
 namespace {
 
 // The SVG's own size when no device is there to ask (headless visibility-only worlds): parsed
-// once per file.
-std::optional<Vec2> ParseNaturalSize(const std::string& file) {
-    static std::map<std::string, std::optional<Vec2>> known;
-    if (auto it = known.find(file); it != known.end()) return it->second;
+// once per file and world when the world has a resource store to remember it in.
+std::optional<Vec2> ParseNaturalSize(const std::string& file, ResourceStore* store) {
+    if (store)
+        if (auto it = store->svgSizes.find(file); it != store->svgSizes.end()) return it->second;
     std::optional<Vec2> result;
     if (RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), nullptr)) {
         double w = 0, hh = 0;
@@ -33,7 +33,8 @@ std::optional<Vec2> ParseNaturalSize(const std::string& file) {
         g_object_unref(h);
     }
     if (!result) Log::Error("SpriteRenderer: cannot read the SVG " + file);
-    return known.emplace(file, result).first->second;
+    if (store) store->svgSizes.emplace(file, result);
+    return result;
 }
 
 float Distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a) - Vec2(b)); }
@@ -79,7 +80,7 @@ void SpriteRenderer::Resolve() const {
     std::optional<Vec2> natural;
     auto* rs = w.GetSystem<RenderSystem>();
     if (rs && rs->device()) natural = rs->device()->Textures().SvgNaturalSize(*found);
-    else natural = ParseNaturalSize(*found);
+    else natural = ParseNaturalSize(*found, w.GetSystem<ResourceStore>());
     if (!natural) return;  // broken file; the log has said why
     file_ = *found;
     naturalSize_ = *natural;

@@ -41,7 +41,27 @@ struct Scene {
     std::vector<GameObject*> roots;
 };
 
-// Engine subsystems hook into the frame at these points, in this order.
+// Engine subsystems hook into the frame at these points. The order of one frame (World::Step),
+// written down here once:
+//   1. The clock advances: deltaTime = frame time x timeScale, the frame time cut at
+//      maximumDeltaTime.
+//   2. BeginFrame of every system, in the order added. The host adds ResourceStore, Platform,
+//      PlayerPrefs, EventLog, Input (this frame's touches and keys; the gesture recognizer turns
+//      them into finger events as soon as they are in), Network (finished downloads complete),
+//      Physics2D, AudioSystem, RenderSystem and the display; UIEventSystem joins when first asked
+//      for, after them, and delivers this frame's presses, clicks and drags. So a press takes
+//      effect in the frame it happens in.
+//   3. Asynchronous scene loads advance; Start of what woke since the last frame.
+//   4. The fixed steps the accumulator holds, each: FixedUpdate of every component,
+//      AfterFixedUpdate of every system (Physics2D steps the bodies and reports contacts),
+//      routines waiting for a fixed step, Start of what woke meanwhile.
+//   5. Update of every component; routines waiting for the next frame; due named calls;
+//      AfterUpdate of every system.
+//   6. LateUpdate; Render of every system; the overlay pass; Present of every system.
+//   7. Routines waiting for the end of the frame; EndFrame of every system (the mixer advances).
+//   8. Destroys that are due; a scene load asked for during the frame replaces the active scene;
+//      destroyed objects are freed.
+// Systems with no hook (AppOverrides, say) are only state the world keeps for one run.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;

@@ -11,8 +11,6 @@
 #include "flight/Camera2DFollow.h"
 #include "flight/DinosaurPilot.h"
 #include "flight/PlanePOPManage.h"
-#include "flight/PlaneRunwayManage.h"
-#include "flight/SceneManage.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "tween/ParamTween.h"
 
@@ -51,11 +49,7 @@ Routine PlayerPlane::Land() {
     co_await WaitSeconds(1);
 
     const float side = planeBodyObject ? planeBodyObject->localScale().y : 1.0f;
-    if (GameObject* director = world().Find("SceneManage"))
-        if (auto* sm = director->GetComponent<SceneManage>()) {
-            if (sm->_planeRunwayManage) sm->_planeRunwayManage->PlaceEndRunway(side);
-            StartRoutine(sm->EndSequence());
-        }
+    onLanding.Invoke(*this, LandingStage::RunwayDue, side);
     SetDriveState(DriveState::DecelerateDriving);
     co_await WaitSeconds(1);
 
@@ -88,7 +82,7 @@ Routine PlayerPlane::Land() {
 
     SetPropellerTimeScale(0);
     SetFlyTimeScale(0);
-    SceneManage::bgmASEnd = true;  // the music fades out
+    onLanding.Invoke(*this, LandingStage::EngineStopped, side);  // the music fades out
     if (_pilot) StartRoutine(_pilot->JumpOut(side));
     // Props no longer react to the landed plane.
     if (planeBodyObject)

@@ -101,20 +101,10 @@ void PlayerPlane::Start() {
             ->Event_TriggerEnter2D.Add([this](GameObject* self, Collider2D* other) { OnWheelTrigger(self, other); }, this);
     if (_planeWater)
         _planeWater->Event_Event.Add([this](TrackEntry& entry, const SkeletonEvent& e) { OnWaterEvent(entry, e); }, this);
-    FingerGestures::OnFingerDown.Add([this](const FingerEvent& e) { OnFingerDown(e); }, this);
-    FingerGestures::OnFingerUp.Add([this](const FingerEvent& e) { OnFingerUp(e); }, this);
-    subscribed_ = true;
-}
-
-void PlayerPlane::OnDestroy() {
-    if (subscribed_) {
-        FingerGestures::OnFingerDown.RemoveAll(this);
-        FingerGestures::OnFingerUp.RemoveAll(this);
-        subscribed_ = false;
+    if (FingerGestures* gestures = FingerGestures::Instance()) {
+        gestures->OnFingerDown.Add([this](const FingerEvent& e) { OnFingerDown(e); }, this);
+        gestures->OnFingerUp.Add([this](const FingerEvent& e) { OnFingerUp(e); }, this);
     }
-    if (wheelCollider)
-        if (auto* relay = wheelCollider->GetComponent<Collider2DEvent>()) relay->Event_TriggerEnter2D.RemoveAll(this);
-    if (_planeWater) _planeWater->Event_Event.RemoveAll(this);
 }
 
 void PlayerPlane::InitFlight() {
@@ -243,7 +233,9 @@ void PlayerPlane::AimAtFinger(float dt) {
     Camera* cam = Camera::main();
     _holdTime += dt;
     if (!cam) return;
-    Vec2 screen = FingerGestures::GetFinger(0).position;  // engine screen pixels, top-left origin
+    FingerGestures* gestures = FingerGestures::Instance();
+    if (!gestures) return;
+    Vec2 screen = gestures->GetFinger(0).position;  // engine screen pixels, top-left origin
     _fingerScreen = Vec3(screen.x, screen.y, DepthOfGround(*cam));
     _fingerWorld = cam->ScreenToWorldPoint(_fingerScreen);
     _fingerPoint = Vec2(_fingerWorld.x, _fingerWorld.y);
@@ -361,10 +353,7 @@ void PlayerPlane::SetFlyDirection(FlyDirection direction) {
     if (direction == _flyDirection || _turning) return;
     const float sign = direction == FlyDirection::Right ? 1.0f : -1.0f;
     const float angle = direction == FlyDirection::Right ? 0.0f : 180.0f;
-    if (_tapTurn)
-        StartRoutine(TapTurnRoutine(sign, angle));
-    else
-        StartRoutine(TurnRoutine(sign));
+    StartRoutine(TurnRoutine(sign, _tapTurn ? std::optional<float>(angle) : std::nullopt));
     _flyDirection = direction;
 }
 
@@ -548,11 +537,24 @@ void PlayerPlane::OnWaterEvent(TrackEntry&, const SkeletonEvent& e) {
 
 // ---- turning around -----------------------------------------------------------------------------
 
-Routine PlayerPlane::TurnRoutine(float sign) {
+Routine PlayerPlane::TurnRoutine(float sign, std::optional<float> tapAngle) {
+    const bool tap = tapAngle.has_value();
+    if (tap) {
+        SetControlMode(ControlMode::LoseControl);
+        SetDriveState(DriveState::StopDriving);  // the plane halts and swings round on the spot
+    }
     _turning = true;
-    co_await WaitSeconds(0.46);
+    if (!tap) co_await WaitSeconds(0.46);
     if (dinosaurPlayer)
         MyTween::ScaleTo(dinosaurPlayer.Get(), 0.27f, Vec3(0.2f, 0, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);
+    if (tap) {
+        TweenArgs args;
+        args.amount = Vec3(0, 0, *tapAngle);
+        args.time = 0.5f;
+        args.ease = EaseType::Linear;
+        args.space = TweenSpace::World;
+        ParamTween::RotateTo(gameObject(), args);
+    }
     StartRotateAnimations();
     co_await EndOfFrame();
     if (_trail) MyTween::ScaleTo(_trail.Get(), 0.53f, Vec3(1, sign, 1));
@@ -563,41 +565,13 @@ Routine PlayerPlane::TurnRoutine(float sign) {
     co_await EndOfFrame();
     StartFlyAnimations();
     _turning = false;
+    if (tap) {
+        _tapTurn = false;
+        SetControlMode(ControlMode::PlayerControl);
+        SetDriveState(DriveState::SelfDriving);
+    }
     co_await WaitSeconds(0.52);
     // A second turn started meanwhile restores the pilot itself.
-    if (!_turning) {
-        if (dinosaurPlayer)
-            MyTween::ScaleTo(dinosaurPlayer.Get(), 0.1f, Vec3(1, 1, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);
-        if (_pilot) _pilot->ReactToTurn();
-    }
-}
-
-Routine PlayerPlane::TapTurnRoutine(float sign, float angle) {
-    SetControlMode(ControlMode::LoseControl);
-    SetDriveState(DriveState::StopDriving);  // the plane halts and swings round on the spot
-    _turning = true;
-    if (dinosaurPlayer)
-        MyTween::ScaleTo(dinosaurPlayer.Get(), 0.27f, Vec3(0.2f, 0, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);
-    TweenArgs args;
-    args.amount = Vec3(0, 0, angle);
-    args.time = 0.5f;
-    args.ease = EaseType::Linear;
-    args.space = TweenSpace::World;
-    ParamTween::RotateTo(gameObject(), args);
-    StartRotateAnimations();
-    co_await EndOfFrame();
-    if (_trail) MyTween::ScaleTo(_trail.Get(), 0.53f, Vec3(1, sign, 1));
-    ShowRotateLayer(true);
-    co_await WaitSeconds(0.53);
-    ShowRotateLayer(false);
-    if (planeBodyObject) planeBodyObject->SetLocalScale(Vec3(1, sign, 1));
-    co_await EndOfFrame();
-    StartFlyAnimations();
-    _turning = false;
-    _tapTurn = false;
-    SetControlMode(ControlMode::PlayerControl);
-    SetDriveState(DriveState::SelfDriving);
-    co_await WaitSeconds(0.52);
     if (!_turning) {
         if (dinosaurPlayer)
             MyTween::ScaleTo(dinosaurPlayer.Get(), 0.1f, Vec3(1, 1, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);

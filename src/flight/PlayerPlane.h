@@ -3,15 +3,22 @@
 // between the floor and the ceiling, drives its looks (skeletons, exhaust, trail, engine sounds,
 // wheels) and offers the few operations props use to act on it.
 //
+// The body (the root's Rigidbody2D, authored Kinematic) is moved by the transform: each physics
+// step the flight model sets the position and rotation, and Physics2D takes the body there before
+// it steps, so the props' sensors and the runway's trigger see the plane; no force or velocity
+// acts on it.
+//
 // Rates in the flight model are per physics step, not per second: the feel was tuned that way.
 // Screen points here are the engine's (pixels, top-left origin); the limit lines are taken on the
 // bottom edge of the screen, so "screen y = 0 from the bottom" is y = screen height from the top.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 
 namespace sky {
@@ -91,6 +98,12 @@ public:
     Routine TakeOff();
     Routine Land();
 
+    // Raised by Land(), for the map director. RunwayDue comes one second in, with the heading
+    // side (+1 right, -1 left): the end runway is due and the end sequence starts (as a routine
+    // of the plane's component). EngineStopped comes once the engine is still: the music fades.
+    enum class LandingStage : std::int32_t { RunwayDue = 0, EngineStopped = 1 };
+    Event<PlayerPlane&, LandingStage, float> onLanding;
+
     // Operations props call.
     void SpeedBoost();       // +15 to both speeds for 0.6 s; overlapping boosts add up
     void EndSpeedBoost();
@@ -110,7 +123,6 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     void InitFlight();
@@ -148,8 +160,10 @@ private:
     void OnWheelTrigger(GameObject* self, Collider2D* other);
     void OnWaterEvent(TrackEntry& entry, const SkeletonEvent& e);
 
-    Routine TurnRoutine(float sign);
-    Routine TapTurnRoutine(float sign, float angle);
+    // The turn-around to heading `sign` (+1 right, -1 left). A steered turn lets the plane swing
+    // through the turn first; a tap turn (tapAngle: the world z to rotate to) halts the plane,
+    // turns it on the spot and gives the control back at the end.
+    Routine TurnRoutine(float sign, std::optional<float> tapAngle);
 
     ControlMode _controlMode = ControlMode::LoseControl;
     DriveState _driveState = DriveState::StopDriving;
@@ -174,8 +188,6 @@ private:
     bool _autoLanding = false;
     bool _turning = false;
     bool _tapTurn = false;
-
-    bool subscribed_ = false;  // to the gesture recognizer's finger events
 };
 
 template <>

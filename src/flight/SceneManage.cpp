@@ -84,8 +84,24 @@ void SceneManage::OnPlaneLoaded(GameObject* plane) {
     if (_planeRunwayManage) _planeRunwayManage->SetPlayer(plane);
     MyData::planeName.clear();
     MyData::mapName.clear();
+    if (auto* player = plane->GetComponent<PlayerPlane>())
+        player->onLanding.Add([this](PlayerPlane& p, PlayerPlane::LandingStage stage, float side) {
+            OnLanding(p, stage, side);
+        }, this);
     SetupGuide();
     _ready = true;
+}
+
+void SceneManage::OnLanding(PlayerPlane& plane, PlayerPlane::LandingStage stage, float side) {
+    switch (stage) {
+        case PlayerPlane::LandingStage::RunwayDue:
+            if (_planeRunwayManage) _planeRunwayManage->PlaceEndRunway(side);
+            plane.StartRoutine(EndSequence());
+            break;
+        case PlayerPlane::LandingStage::EngineStopped:
+            bgmASEnd = true;
+            break;
+    }
 }
 
 Routine SceneManage::RevealGrounds() {

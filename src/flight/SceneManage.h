@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "flight/PlayerPlane.h"
 
 namespace sky {
 
@@ -34,14 +35,14 @@ public:
     std::string _Name;               // "End_E01" picks the second music track
     std::vector<Ref<GameObject>> grounds;  // inactive at load, revealed one by one
 
-    // Set by the landing: the music fades out. Cleared when a map starts.
+    // Set when the landing plane's engine stops: the music fades out. Cleared when a map starts.
     static bool bgmASEnd;
 
     void Fields(FieldVisitor& v) override;
     void Start() override;
     void Update() override;
 
-    // Started by the plane one second into the landing (on the plane's component).
+    // Started one second into the plane's landing, on the plane's component.
     Routine EndSequence();
     // Invoked by name: back to the title.
     void ChangeScene();
@@ -58,6 +59,7 @@ public:
 
 private:
     void OnPlaneLoaded(GameObject* plane);
+    void OnLanding(PlayerPlane& plane, PlayerPlane::LandingStage stage, float side);
     Routine RevealGrounds();
     void SetupGuide();
     void OnGuidePress(GameObject* object, bool pressed);

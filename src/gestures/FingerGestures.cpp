@@ -7,18 +7,18 @@
 namespace sky {
 
 void (*FingerGestures::onInstanceRequested)() = nullptr;
-Event<const FingerEvent&> FingerGestures::OnFingerDown;
-Event<const FingerEvent&> FingerGestures::OnFingerUp;
-FingerGestures::Finger FingerGestures::fingers_[FingerGestures::kMaxFingers];
 Ref<FingerGestures> FingerGestures::instance_;
 
 FingerGestures* FingerGestures::Instance() {
     if (onInstanceRequested) onInstanceRequested();
-    if (!instance_ && World::Current()) instance_.Reset(World::Current()->FindObjectOfType<FingerGestures>(true));
+    World* world = World::Current();
+    // The one remembered belongs to the current world only.
+    if (instance_ && (!world || &instance_->world() != world)) instance_.Reset();
+    if (!instance_ && world) instance_.Reset(world->FindObjectOfType<FingerGestures>(true));
     return instance_.Get();
 }
 
-const FingerGestures::Finger& FingerGestures::GetFinger(int index) {
+const FingerGestures::Finger& FingerGestures::GetFinger(int index) const {
     static const Finger none;
     return index >= 0 && index < kMaxFingers ? fingers_[index] : none;
 }
@@ -34,7 +34,12 @@ void FingerGestures::Awake() {
     for (auto& f : fingers_) f = Finger{};
 }
 
+void FingerGestures::OnEnable() {
+    if (auto* input = world().GetSystem<Input>()) input->touchesRead.Add([this] { ReadTouches(); }, this);
+}
+
 void FingerGestures::OnDisable() {
+    if (auto* input = world().GetSystem<Input>()) input->touchesRead.RemoveAll(this);
     // Fingers held while switched off are forgotten, so no stray finger-up arrives later.
     for (auto& f : fingers_) f = Finger{};
 }
@@ -43,7 +48,7 @@ void FingerGestures::OnDestroy() {
     if (instance_.Get() == this) instance_.Reset();
 }
 
-void FingerGestures::Update() {
+void FingerGestures::ReadTouches() {
     auto* input = world().GetSystem<Input>();
     if (!input) return;
     double now = world().GetTime().time;

@@ -1,6 +1,9 @@
 // The finger-gesture recognizer: turns the engine's touches into finger-down and finger-up
 // events with positions. It lives on its own object, kept across scene loads, and can be switched
-// off (no events while disabled) and on again.
+// off (no events while disabled) and on again. The finger slots and the events are the live
+// recognizer's own, so each world (each run, each test) has its own. Touches are read at the
+// start of the frame, right after the input system has taken them in, so a press is seen by the
+// same frame's FixedUpdate and Update.
 #pragma once
 
 #include <functional>
@@ -29,8 +32,8 @@ public:
     // function pointer: it is set from another file's static initialiser, so it must need none.
     static void (*onInstanceRequested)();
 
-    static Event<const FingerEvent&> OnFingerDown;
-    static Event<const FingerEvent&> OnFingerUp;
+    Event<const FingerEvent&> OnFingerDown;
+    Event<const FingerEvent&> OnFingerUp;
 
     struct Finger {
         bool isDown = false;
@@ -40,15 +43,16 @@ public:
         int touchId = -1;
     };
     // Finger slots in the order they went down.
-    static const Finger& GetFinger(int index);
+    const Finger& GetFinger(int index) const;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void Update() override;
 
 private:
-    static Finger fingers_[kMaxFingers];
+    void ReadTouches();
+    Finger fingers_[kMaxFingers];
     static Ref<FingerGestures> instance_;
 };
 

@@ -25,13 +25,6 @@ void CollectionManage::Fields(FieldVisitor& v) {
 
 void CollectionManage::Start() { StartRoutine(Open()); }
 
-void CollectionManage::OnDestroy() {
-    if (backButton)
-        if (auto* l = backButton->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-    if (collectionPanel)
-        if (auto* l = collectionPanel->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-}
-
 Routine CollectionManage::Open() {
     if (backButton) {
         if (Camera* cam = Camera::main()) {

@@ -33,11 +33,6 @@ void GuideButton::Start() {
             ->Event_TriggerEnter2D.Add([this](GameObject*, Collider2D* other) { OnZoneEntered(other); }, this);
 }
 
-void GuideButton::OnDestroy() {
-    if (disappearTrigger)
-        if (auto* relay = disappearTrigger->GetComponent<Collider2DEvent>()) relay->Event_TriggerEnter2D.RemoveAll(this);
-}
-
 void GuideButton::OnZoneEntered(Collider2D* other) {
     if (_dismissed || !other || !other->gameObject()->CompareTag("Player")) return;
     _dismissed = true;

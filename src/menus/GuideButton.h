@@ -25,7 +25,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnZoneEntered(Collider2D* other);

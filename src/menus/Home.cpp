@@ -27,13 +27,6 @@ void Home::Start() {
     ReadyAfter(kDeafAtStart);
 }
 
-void Home::OnDestroy() {
-    if (auto* l = GetComponent<UIEventListener>()) {
-        l->onPress.RemoveAll(this);
-        l->onClick.RemoveAll(this);
-    }
-}
-
 void Home::ReadyAfter(float seconds) {
     if (MgrTool* tool = App::Tool())
         tool->DelayCall(seconds, [self = Ref<Home>(this)] {

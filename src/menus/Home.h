@@ -26,7 +26,6 @@ public:
     bool closed() const { return _closed; }
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnPress(bool pressed);

@@ -10,9 +10,6 @@
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "menus/ConfirmView.h"
-#include "promo/AdView.h"
-#include "promo/NumLockView.h"
-#include "promo/PrivacyPolicy.h"
 #include "ui/UIRoot.h"
 #include "ui/UITools.h"
 
@@ -53,19 +50,12 @@ void QuitApp::Update() {
 
 bool QuitApp::CloseTopPage() {
     // The gate sits over everything it guards; of the other pages the newest is on top.
-    if (auto gates = world().FindObjectsOfType<NumLockView>(); !gates.empty()) {
-        gates.back()->OnClosePressed(nullptr, true);
-        return true;
-    }
-    if (auto pages = world().FindObjectsOfType<PrivacyPolicy>(); !pages.empty()) {
-        pages.back()->Close();
-        return true;
-    }
-    if (auto promos = world().FindObjectsOfType<AdView>(); !promos.empty()) {
-        promos.back()->OnClosePressed(nullptr, true);
-        return true;
-    }
-    return false;
+    BackClosablePage* top = nullptr;
+    for (BackClosablePage* page : world().FindObjectsOfType<BackClosablePage>())
+        if (!top || page->backLayer() >= top->backLayer()) top = page;
+    if (!top) return false;
+    top->CloseForBackKey();
+    return true;
 }
 
 void QuitApp::OpenConfirm() {

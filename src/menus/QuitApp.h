@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/MgrLevel.h"
 #include "engine/Component.h"
 
 namespace sky {
 
-class QuitApp final : public Component {
+class QuitApp final : public Component, public BackKeyHandler {
     SKY_COMPONENT(QuitApp)
 public:
     enum class BackAction : std::int32_t { Defult = 0, Quit = 1, Title = 2, EXP = 3 };

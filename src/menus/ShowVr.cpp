@@ -23,14 +23,6 @@ void ShowVr::Start() {
     if (!r || !r->isVisible()) gameObject()->SetActive(false);
 }
 
-void ShowVr::OnDestroy() {
-    if (!vr) return;
-    if (auto* relay = vr->GetComponent<VisibleEvent>()) {
-        relay->Event_BecameVisible.RemoveAll(this);
-        relay->Event_BecameInvisible.RemoveAll(this);
-    }
-}
-
 void ShowVr::OnShown() {
     gameObject()->SetActive(true);
     if (_shown) return;

@@ -21,7 +21,6 @@ public:
     bool shown() const { return _shown; }
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     bool _shown = false;

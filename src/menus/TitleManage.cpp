@@ -51,13 +51,6 @@ void TitleManage::Start() {
     InvokeRepeating("SwapPlaneGroups", kSwapPeriod, kSwapPeriod);
 }
 
-void TitleManage::OnDestroy() {
-    if (_chSA) _chSA->Event_Event.RemoveAll(this);
-    if (_enSA) _enSA->Event_Event.RemoveAll(this);
-    if (m_Button)
-        if (auto* l = m_Button->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void TitleManage::OnTitleEvent(const SkeletonEvent& e, const char* eventName, const char* sound) {
     if (e.name != eventName) return;
     if (MgrAudio* audio = App::Audio()) audio->PlayTracked(sound, false, 1, 1);

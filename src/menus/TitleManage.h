@@ -35,7 +35,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnTitleEvent(const SkeletonEvent& e, const char* eventName, const char* sound);

@@ -44,13 +44,13 @@ AdFeedStatus NotRequested(World& world) {
 void AdFeedLoader::ChooseFeedServer() {
     App* app = App::Instance();
     if (!app) return;
-    if (auto host = AdServer::HostFor(*app, App::promoHostOverride)) AdFeed::AdUrlRoot = AdServer::PageRoot(*host);
+    if (auto host = AdServer::HostFor(*app, app->promoHostOverride)) AdFeed::AdUrlRoot = AdServer::PageRoot(*host);
 }
 
 void AdFeedLoader::SwithAdress() {
     App* app = App::Instance();
     if (!app) return;
-    if (auto host = AdServer::HostFor(*app, App::promoHostOverride)) AiAdFeed::AdUrl = AdServer::TopRoot(*host);
+    if (auto host = AdServer::HostFor(*app, app->promoHostOverride)) AiAdFeed::AdUrl = AdServer::TopRoot(*host);
 }
 
 bool AdFeedLoader::ServerConfigured(const char* what) {
@@ -59,7 +59,7 @@ bool AdFeedLoader::ServerConfigured(const char* what) {
         Log::Info(std::string("promo: promotion is turned off in this build, not requesting the ") + what);
         return false;
     }
-    auto host = AdServer::HostFor(*app, App::promoHostOverride);
+    auto host = AdServer::HostFor(*app, app->promoHostOverride);
     if (!host || AdServer::IsPlaceholderHost(*host)) {
         Log::Info(std::string("promo: no promotion server configured for this build (") +
                   (host ? *host : std::string("no host")) + "), not requesting the " + what);

@@ -55,7 +55,7 @@ struct AiAdFeedResult {
 class AdFeedLoader {
 public:
     // AdFeed::AdUrlRoot ← host + "ad2/" and AiAdFeed::AdUrl ← host + "adtop/" for the App's
-    // channel and country (or App::promoHostOverride); a channel outside the table leaves them.
+    // channel and country (or App.promoHostOverride); a channel outside the table leaves them.
     static void ChooseFeedServer();
     static void SwithAdress();
 

@@ -1,6 +1,6 @@
 // Where the promotion feeds and pictures come from.
 //
-// Server table (App settings, one host per row; App::promoHostOverride replaces all of them):
+// Server table (App settings, one host per row; App.promoHostOverride replaces all of them):
 //   GoogleFree, GooglePaid        _PromoHostGoogle
 //   AmazonFree, AmazonPaid        _PromoHostAmazon
 //   HuaWeiFree, HuaWeiPaid        _PromoHostHuaWeiChina
@@ -35,7 +35,7 @@ public:
     static inline double feedTimeoutSeconds = 10;
     static inline double pictureTimeoutSeconds = 15;
 
-    // The host for the settings' channel and country code; `override` (App::promoHostOverride)
+    // The host for the settings' channel and country code; `override` (App.promoHostOverride)
     // wins for every channel. Nothing for a channel outside the table: callers then keep the
     // root they had.
     static std::optional<std::string> HostFor(const App& settings, const std::optional<std::string>& override);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/MgrLevel.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -16,9 +17,13 @@ class PosterMove;
 class UIPanel;
 class UIScrollView;
 
-class AdView final : public Component {
+class AdView final : public Component, public BackClosablePage {
     SKY_COMPONENT(AdView)
 public:
+    // The back key closes it as the close button would.
+    Layer backLayer() const override { return Layer::PromotionPage; }
+    void CloseForBackKey() override { OnClosePressed(nullptr, true); }
+
     Ref<GameObject> _Root, _BG;         // layout only
     Ref<GameObject> _AdItem, _AdPoster;  // inactive models of an icon and a poster, copied
     Ref<GameObject> _Close;

@@ -75,14 +75,6 @@ void NumLockView::Start() {
         if (a) UIEventListener::Get(a)->onPress.Add([this](GameObject* b, bool p) { OnAnswerPressed(b, p); }, this);
 }
 
-void NumLockView::OnDestroy() {
-    if (_Close)
-        if (auto* l = _Close->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-    for (auto& a : _Anses)
-        if (a)
-            if (auto* l = a->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-}
-
 int NumLockView::IndexOf(GameObject* button) const {
     for (std::size_t i = 0; i < _Anses.size(); ++i)
         if (_Anses[i].Get() == button) return int(i);

@@ -8,6 +8,8 @@
 #include <vector>
 #include <functional>
 
+#include "core/MgrLevel.h"
+#include "core/MgrPrefab.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -15,9 +17,13 @@ namespace sky {
 
 class Animator;
 
-class NumLockView final : public Component {
+class NumLockView final : public Component, public ParentGate, public BackClosablePage {
     SKY_COMPONENT(NumLockView)
 public:
+    // The back key closes it as the close button would.
+    Layer backLayer() const override { return Layer::ParentGate; }
+    void CloseForBackKey() override { OnClosePressed(nullptr, true); }
+
     Ref<GameObject> _Close;
     Ref<GameObject> _AddNum1, _AddNum2;  // labels of the two addends
     Ref<GameObject> _QuePos;             // where the right answer flies to
@@ -30,7 +36,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
     // Called by ShowParentGate right after the copy is made; either may be empty.
-    void SetActions(std::function<void()> onPass, std::function<void()> onCancel = {});
+    void SetActions(std::function<void()> onPass, std::function<void()> onCancel = {}) override;
 
     void OnAnswerPressed(GameObject* button, bool pressed);
     void OnClosePressed(GameObject* button, bool pressed);
@@ -42,7 +48,6 @@ public:
     std::array<int, 3> answers() const { return answers_; }
 
     void Start() override;
-    void OnDestroy() override;
 
     void BuildQuestion();
     void PopAnswer(GameObject* button, float duration, float factor);

@@ -4,13 +4,18 @@
 
 #include <string>
 
+#include "core/MgrLevel.h"
 #include "engine/Component.h"
 
 namespace sky {
 
-class PrivacyPolicy final : public Component {
+class PrivacyPolicy final : public Component, public BackClosablePage {
     SKY_COMPONENT(PrivacyPolicy)
 public:
+    // The back key closes it as the close button would.
+    Layer backLayer() const override { return Layer::PolicyPage; }
+    void CloseForBackKey() override { Close(); }
+
     Ref<GameObject> _CloseButton, _Mask;
     Ref<GameObject> _UrlButton;  // optional
     std::string _Url;

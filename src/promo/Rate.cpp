@@ -29,11 +29,6 @@ void Rate::Start() {
     if (OK) UIEventListener::Get(OK)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
 }
 
-void Rate::OnDestroy() {
-    if (OK)
-        if (auto* l = OK->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void Rate::OnClick(GameObject*) {
     if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);
     MgrTool* tool = App::Tool();

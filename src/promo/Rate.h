@@ -19,7 +19,6 @@ public:
     void MoveForWideScreen();
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     bool _ready = true;

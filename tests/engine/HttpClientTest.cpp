@@ -120,7 +120,6 @@ protected:
     }
 
     void SetUp() override {
-        HttpClient::SetOffline(false);  // a game made by an earlier test may have left it on
         std::random_device random;
         dir = fs::temp_directory_path() / ("skyhop-http-" + std::to_string(random()));
         fs::create_directories(dir);
@@ -129,7 +128,6 @@ protected:
 
     void TearDown() override {
         server->ReleaseSlow();
-        HttpClient::SetOffline(false);
         fs::remove_all(dir);
     }
 
@@ -240,13 +238,13 @@ TEST_F(HttpClientTest, OnlyHttpHttpsAndFileAreAllowed) {
 
 TEST_F(HttpClientTest, OfflineRefusesNetworkButNotFiles) {
     const int hitsBefore = server->feedHits.load();
-    HttpClient::SetOffline(true);
-    HttpResult r = HttpClient::Fetch(Request(server->Url("/feed.json")));
+    HttpResult r = HttpClient::Fetch(Request(server->Url("/feed.json")), true);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "offline");
-    EXPECT_TRUE(HttpClient::Fetch(Request(FileUrl(Write("a", "x")))).ok);
+    EXPECT_TRUE(HttpClient::Fetch(Request(FileUrl(Write("a", "x"))), true).ok);
 
     HttpClient client;
+    client.SetOffline(true);
     std::string asyncError;
     client.Send(Request(server->Url("/feed.json")),
                 [&](const HttpResult& res) { asyncError = res.error; });
@@ -254,7 +252,13 @@ TEST_F(HttpClientTest, OfflineRefusesNetworkButNotFiles) {
     EXPECT_EQ(asyncError, "offline");
     EXPECT_EQ(server->feedHits.load(), hitsBefore);
 
-    HttpClient::SetOffline(false);
+    // The flag is the client's own: another client, and a fetch not asked to be offline, go out.
+    HttpClient other;
+    bool otherOk = false;
+    uint64_t id = other.Send(Request(server->Url("/feed.json")), [&](const HttpResult& res) { otherOk = res.ok; });
+    ASSERT_TRUE(WaitFor([&] { return other.IsDone(id); }));
+    other.Poll();
+    EXPECT_TRUE(otherOk);
     EXPECT_TRUE(HttpClient::Fetch(Request(server->Url("/feed.json"))).ok);
 }
 

@@ -184,5 +184,36 @@ TEST_F(LifecycleTest, SetParentKeepsOrReplacesWorldPlacement) {
     EXPECT_NEAR(d->position().y, 2, 1e-5);
 }
 
+// A handler owned by a component ends with it: no call once the owner is destroyed (also when a
+// handler raised earlier in the same call destroys it), and the list lets go of it.
+TEST_F(LifecycleTest, EventHandlersEndWithTheirOwnersLife) {
+    Event<int> raised;
+    std::vector<std::string> heard;
+    auto* a = world.CreateObject("a")->AddComponent<Recorder>();
+    auto* b = world.CreateObject("b")->AddComponent<Recorder>();
+    GameObject* c = world.CreateObject("c");
+    int plain = 0;
+    raised.Add([&](int v) {
+        heard.push_back("a" + std::to_string(v));
+        if (v == 2) world.DestroyImmediate(b);
+    }, a);
+    raised.Add([&](int v) { heard.push_back("b" + std::to_string(v)); }, b);
+    raised.Add([&](int v) { heard.push_back("c" + std::to_string(v)); }, c);
+    raised.Add([&](int) { ++plain; }, &plain);  // not a scene object: lives until removed
+    raised.Invoke(1);
+    raised.Invoke(2);  // a's handler destroys b before b's turn
+    world.Destroy(c);
+    raised.Invoke(3);  // c's end comes at the end of the frame: still heard
+    world.Step(1.0f / 60);
+    raised.Invoke(4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "c1", "a2", "c2", "a3", "c3", "a4"}));
+    EXPECT_EQ(plain, 4);
+    EXPECT_EQ(raised.Count(), 2u);
+    world.DestroyImmediate(a);
+    EXPECT_EQ(raised.Count(), 1u);
+    raised.RemoveAll(&plain);
+    EXPECT_TRUE(raised.Empty());
+}
+
 }  // namespace
 }  // namespace sky

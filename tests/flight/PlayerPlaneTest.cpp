@@ -46,8 +46,8 @@ TEST_F(PlayerPlaneTest, FingerDownSpeedsUpAndUpCruisesButTouchesOnUiDoNothing) {
     Step(1);
     EXPECT_EQ(plane->GetDriveState(), DS::SelfDriving);
     Step(4);
-    // Cruising slows by at most one unit per step.
-    EXPECT_NEAR(plane->speed(), plane->flySpeedRang.y - 4, 1e-4f);
+    // Cruising slows by at most one unit per step, from the step of the frame the finger lifted.
+    EXPECT_NEAR(plane->speed(), plane->flySpeedRang.y - 5, 1e-4f);
     Run(1);
     EXPECT_NEAR(plane->speed(), plane->flySpeedRang.x, 1e-4f);
     EXPECT_EQ(plane->GetControlMode(), CM::PlayerControl);  // wheels up: no landing

@@ -14,14 +14,12 @@ class FingerGesturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.BootEmpty());
-        FingerGestures::OnFingerDown.Add([this](const FingerEvent& e) { downs.push_back(e); }, this);
-        FingerGestures::OnFingerUp.Add([this](const FingerEvent& e) { ups.push_back(e); }, this);
-    }
-    void TearDown() override {
-        FingerGestures::OnFingerDown.RemoveAll(this);
-        FingerGestures::OnFingerUp.RemoveAll(this);
+        ASSERT_NE(gestures(), nullptr);
+        gestures()->OnFingerDown.Add([this](const FingerEvent& e) { downs.push_back(e); }, this);
+        gestures()->OnFingerUp.Add([this](const FingerEvent& e) { ups.push_back(e); }, this);
     }
     Input& input() { return game.host->input(); }
+    FingerGestures* gestures() { return FingerGestures::Instance(); }
     test::TestGame game;
     std::vector<FingerEvent> downs, ups;
 };
@@ -31,16 +29,16 @@ TEST_F(FingerGesturesTest, DownAndUpWithPositionsAndHoldTime) {
     game.Run(1.0 / 60);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].position, Vec2(100, 200));
-    EXPECT_TRUE(FingerGestures::GetFinger(0).isDown);
+    EXPECT_TRUE(gestures()->GetFinger(0).isDown);
     input().PointerMove(0, {150, 210});
     game.Run(0.5);
-    EXPECT_EQ(FingerGestures::GetFinger(0).position, Vec2(150, 210));
+    EXPECT_EQ(gestures()->GetFinger(0).position, Vec2(150, 210));
     input().PointerUp(0, {160, 210});
     game.Run(1.0 / 60);
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0].position, Vec2(160, 210));
     EXPECT_NEAR(ups[0].timeHeldDown, 0.52f, 0.03f);
-    EXPECT_FALSE(FingerGestures::GetFinger(0).isDown);
+    EXPECT_FALSE(gestures()->GetFinger(0).isDown);
 }
 
 TEST_F(FingerGesturesTest, TapBetweenTwoFramesStillGivesDownThenUp) {
@@ -65,6 +63,27 @@ TEST_F(FingerGesturesTest, SwitchedOffNoEventsAndNoStrayUpLater) {
     EXPECT_TRUE(FingerGestures::Instance()->enabled());
 }
 
+// What a component sees of finger 0 in its FixedUpdate and Update.
+class FingerProbe : public Component {
+    SKY_COMPONENT(FingerProbe)
+public:
+    std::vector<bool> fixedSaw, updateSaw;
+    void FixedUpdate() override { fixedSaw.push_back(FingerGestures::Instance()->GetFinger(0).isDown); }
+    void Update() override { updateSaw.push_back(FingerGestures::Instance()->GetFinger(0).isDown); }
+};
+
+TEST_F(FingerGesturesTest, APressIsSeenInTheFrameItHappens) {
+    auto* probe = game.world().CreateObject("probe")->AddComponent<FingerProbe>();
+    game.Run(1.0 / 50);
+    probe->fixedSaw.clear();
+    probe->updateSaw.clear();
+    input().PointerDown(0, {10, 10});
+    game.host->Frame(1.0f / 50);  // one frame, one physics step
+    EXPECT_EQ(probe->fixedSaw, std::vector<bool>{true});
+    EXPECT_EQ(probe->updateSaw, std::vector<bool>{true});
+    ASSERT_EQ(downs.size(), 1u);
+}
+
 TEST_F(FingerGesturesTest, SecondFingerGetsItsOwnSlot) {
     input().PointerDown(0, {10, 10});
     game.Run(1.0 / 60);
@@ -72,7 +91,7 @@ TEST_F(FingerGesturesTest, SecondFingerGetsItsOwnSlot) {
     game.Run(1.0 / 60);
     ASSERT_EQ(downs.size(), 2u);
     EXPECT_EQ(downs[1].finger, 1);
-    EXPECT_EQ(FingerGestures::GetFinger(1).position, Vec2(500, 300));
+    EXPECT_EQ(gestures()->GetFinger(1).position, Vec2(500, 300));
 }
 
 }  // namespace

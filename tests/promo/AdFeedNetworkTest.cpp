@@ -87,8 +87,9 @@ protected:
     void SetUp() override {
         AdFeed::Reset();
         AiAdFeed::Reset();
-        App::promoHostOverride = server.Host();
-        game = std::make_unique<TestGame>();
+        Options o;
+        o.promoHost = server.Host();
+        game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         app = App::Instance();
         ASSERT_NE(app, nullptr);
         app->_AppID = kOwn;
@@ -99,7 +100,6 @@ protected:
         server.Set("/ad2/Texture/btn_en.png", Encode(false), "image/png");
     }
     void TearDown() override {
-        App::promoHostOverride.reset();
         AdServer::feedTimeoutSeconds = 10;
         AdServer::pictureTimeoutSeconds = 15;
         AdFeed::Reset();
@@ -304,7 +304,7 @@ TEST_F(PromoNetwork, FileUrlsAreNeverRequested) {
     dir.Write("ad2/AdConfig.json", PageFeed());
     dir.Write("adtop/AdTopConfig.json", TopFeed());
     dir.Write("ad2/Texture/btn_en.png", Encode(false));
-    App::promoHostOverride = "file://" + dir.path().string() + "/";
+    app->promoHostOverride = "file://" + dir.path().string() + "/";
     LogCapture log;
     EXPECT_EQ(LoadPage().status, AdFeedStatus::NoServer);
     EXPECT_EQ(LoadTop().status, AdFeedStatus::NoServer);
@@ -332,7 +332,7 @@ TEST_F(PromoNetwork, PlaceholderHostsAndPromotionOffMakeNoRequest) {
         {"promotion switched off", server.Host(), false, "promotion is turned off"},
     };
     for (const Case& c : cases) {
-        App::promoHostOverride = c.override;
+        app->promoHostOverride = c.override;
         app->_PromoEnabled = c.enabled;
         LogCapture log;
         EXPECT_EQ(LoadPage().status, AdFeedStatus::NoServer) << c.what;

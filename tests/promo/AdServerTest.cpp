@@ -19,14 +19,12 @@ namespace {
 class AdServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::promoHostOverride.reset();
         settings._PromoHostGoogle = "https://g.example/";
         settings._PromoHostAmazon = "https://a.example/";
         settings._PromoHostHuaWeiChina = "https://hw.example.cn/";
         settings._PromoHostAppleChina = "https://ap.example.cn/";
         settings._PromoHostAppleIntl = "https://ap.example/";
     }
-    void TearDown() override { App::promoHostOverride.reset(); }
     App settings;  // not in a world: only its fields are read
 };
 
@@ -96,7 +94,7 @@ TEST_F(AdServerTest, ShippedSettingsGiveTheDocumentedRoots) {
     EXPECT_EQ(AdFeed::AdUrlRoot, "https://promo.example.com/skyhop/apple-cn/ad2/");
     EXPECT_EQ(AiAdFeed::AdUrl, "https://promo.example.com/skyhop/apple/adtop/");
     // The command line's one server serves every channel, the odd one included.
-    App::promoHostOverride = "http://127.0.0.1:9";
+    app->promoHostOverride = "http://127.0.0.1:9";
     AdFeedLoader::ChooseFeedServer();
     AdFeedLoader::SwithAdress();
     EXPECT_EQ(AdFeed::AdUrlRoot, "http://127.0.0.1:9/ad2/");

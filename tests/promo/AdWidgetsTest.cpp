@@ -87,8 +87,6 @@ protected:
     }
     void TearDown() override {
         game.reset();
-        App::promoHostOverride.reset();
-        App::channelOverride.reset();
         AdLinkOpener::gateOverride = nullptr;
         AdFeed::Reset();
         AiAdFeed::Reset();

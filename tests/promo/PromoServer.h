@@ -42,7 +42,7 @@ public:
         thread_.join();
     }
 
-    // The host to put in App::promoHostOverride.
+    // The host to give a game (Options::promoHost, or App.promoHostOverride).
     std::string Host() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
     void Set(const std::string& path, Answer answer) {
