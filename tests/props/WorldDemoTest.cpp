@@ -97,16 +97,19 @@ TEST_F(WorldDemo, FlyingThroughMeetsEveryPropAndHearsIt) {
     RunTo(40);
 
     std::set<std::string> heard = Sounds();
-    for (const char* name : {"water_into1", "windmill_slow", "acceleration_band", "rainbow_dis", "cloud_thunder",
+    for (const char* name : {"windmill_slow", "acceleration_band", "rainbow_dis", "cloud_thunder",
                              "cloud_hit", "snow_wind", "colour_birdcry", "colour_birdfly", "cannon_bubble", "bubble_in"})
         EXPECT_TRUE(heard.count(name)) << name;
-    int breaks = 0, splashes = 0;
+    // Where a prop picks one of numbered variants at random, any of them will do.
+    int breaks = 0, splashes = 0, intos = 0;
     for (auto& s : heard) {
         breaks += s.rfind("bubble_break", 0) == 0;
         splashes += s.rfind("water_splash", 0) == 0;
+        intos += s.rfind("water_into", 0) == 0;
     }
     EXPECT_GE(breaks, 1);
     EXPECT_GE(splashes, 1);
+    EXPECT_GE(intos, 1);
     EXPECT_FLOAT_EQ(world().Find("StripB")->position().x, 500) << "the strip behind leapfrogged ahead";
     for (auto& e : game->events().Of("log")) ADD_FAILURE() << e.dump();
 }
