@@ -16,6 +16,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     if (options.renderer == "gl") def.backend = RenderBackend::Gl;
     if (options.renderer == "software") def.backend = RenderBackend::Software;
     def.resizable = true;
+    def.fullscreen = options.fullscreen;
     auto device = RenderDevice::Create(def);
     if (!device && window) {
         Log::Warning("No window could be opened; running without one");
@@ -29,7 +30,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
     auto display = std::make_unique<SdlDisplay>(*renderer, window);
     if (options.drawEveryFrame) renderer->drawEveryFrame = true;
-    if (window && options.fullscreen) display->SetFullscreen(true);
+    if (window && options.fullscreen) display->MarkFullscreen();
     return display;
 }
 

@@ -179,6 +179,9 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
         const bool gl = backendWanted_ != RenderBackend::Software;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        // Asked at creation rather than switched right after: some X servers without a window
+        // manager keep drawing at the first size when the switch comes before the first frame.
+        if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (gl) {
             flags |= SDL_WINDOW_OPENGL;
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

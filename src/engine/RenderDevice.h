@@ -50,6 +50,7 @@ struct RenderDeviceDef {
     std::string title = "skyhop";  // window caption
     bool vsync = true;             // window only
     bool resizable = false;        // window only
+    bool fullscreen = false;       // window only: opens covering the desktop
     RenderBackend backend = RenderBackend::Auto;
 };
 

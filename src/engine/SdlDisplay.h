@@ -21,6 +21,8 @@ public:
     // False for a request to close. PumpEvents calls it for every pending event.
     bool Dispatch(const SDL_Event& event, Input& input);
     void SetFullscreen(bool on);
+    // The window was opened fullscreen.
+    void MarkFullscreen() { fullscreen_ = true; }
     bool fullscreen() const { return fullscreen_; }
     void QueueScreenshot(const std::string& path) override;
     std::vector<std::pair<std::string, bool>> TakeScreenshotResults() override;
