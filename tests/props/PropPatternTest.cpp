@@ -107,6 +107,8 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
     ASSERT_NE(placed, nullptr);
     prop = placed->GetComponentInChildren<PropReaction>(true);
     ASSERT_NE(prop, nullptr);
+    // A prop that removes itself takes `prop` with it: ask this instead once it may be gone.
+    const Ref<GameObject> propObject(prop->gameObject());
     Step(2);
 
     // Off screen.
@@ -196,9 +198,8 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
         EXPECT_EQ(Reactions(), 1);
         break;
     case Rearm::Gone: {
-        Ref<GameObject> kept = prop->gameObject();
         Run(row.seconds);
-        EXPECT_FALSE(kept) << "destroyed";
+        EXPECT_FALSE(propObject) << "destroyed";
         break;
     }
     case Rearm::EveryEntry:
