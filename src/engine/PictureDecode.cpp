@@ -124,12 +124,17 @@ bool PngInflatesWithin(std::span<const std::uint8_t> b, std::uint64_t limit, std
     }
     std::uint8_t scratch[64 * 1024];
     std::uint64_t produced = 0;
-    bool ended = false, ok = true;
+    bool ended = false, ok = true, sawEnd = false;
     std::size_t at = 8;
-    while (ok && !ended && at + 12 <= b.size()) {
+    while (ok && at + 12 <= b.size()) {
         const std::uint32_t length = BigEndian32(&b[at]);
         const std::uint8_t* type = &b[at + 4];
-        if (length > b.size() - at - 12) break;  // cut short: the decoder reports it
+        // The decoder does not stop at a chunk that runs past the end: it reads on for ever.
+        if (length > b.size() - at - 12) {
+            error = "a chunk is cut short by the end of the file";
+            ok = false;
+            break;
+        }
         if (std::equal(type, type + 4, "IDAT")) {
             z.next_in = const_cast<Bytef*>(&b[at + 8]);
             z.avail_in = length;
@@ -152,11 +157,16 @@ bool PngInflatesWithin(std::span<const std::uint8_t> b, std::uint64_t limit, std
                 }
             }
         } else if (std::equal(type, type + 4, "IEND")) {
+            sawEnd = true;
             break;
         }
         at += 12 + std::size_t(length);
     }
     inflateEnd(&z);
+    if (ok && !sawEnd) {
+        error = "the file is cut short before its end chunk";
+        ok = false;
+    }
     return ok;
 }
 

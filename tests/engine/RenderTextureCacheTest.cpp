@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -162,6 +164,12 @@ TEST(RenderTextureCache, UntrustedBytesAreRejected) {
     const std::uint8_t huge[8] = {0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86, 0xA0};
     std::memcpy(&bomb[16], huge, 8);
     std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    // A chunk that claims more bytes than the file has, the end chunk still after it: the
+    // decoder read on for ever (found by fuzzing).
+    std::vector<std::uint8_t> overlong = png;
+    const auto idat = std::search(overlong.begin(), overlong.end(), std::begin("IDAT"), std::begin("IDAT") + 4);
+    ASSERT_NE(idat, overlong.end());
+    idat[-2] = 0x7F;  // length's second byte: some 8 MB
     std::vector<std::uint8_t> jpegJunk = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
     jpegJunk.resize(200, 0xAB);
     const std::string html = "<html><body>502 Bad Gateway</body></html>";
@@ -180,7 +188,8 @@ TEST(RenderTextureCache, UntrustedBytesAreRejected) {
         {"taller than allowed", jpeg, jpeg.size(), 64, 3, "8x4 pixels"},
         // Must be stopped by the header, before the decoder allocates for it.
         {"declares a huge picture", bomb, 1000, 4096, 4096, "100000x100000 pixels"},
-        {"truncated png", truncated, 1000, 64, 64, "cannot decode"},
+        {"truncated png", truncated, 1000, 64, 64, "cut short"},
+        {"png chunk longer than the file", overlong, 1000, 64, 64, "cut short"},
         {"jpeg marker then junk", jpegJunk, 1000, 64, 64, "not a PNG or JPEG"},
         {"an error page", {html.begin(), html.end()}, 1000, 64, 64, "not a PNG or JPEG"},
     };
