@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/MyData.h"
 #include "engine/Input.h"
@@ -23,39 +24,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // The map booted in a throw-away data folder, the plane already flying fast to the right.
-struct FlyingMap {
-    explicit FlyingMap(const std::string& scene) {
-        std::random_device rd;
-        data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
-        Options o;
-        o.headless = true;
-        o.scene = scene;
-        o.plane = "playerplane_b";
-        o.dataDir = data.string();
-        host = std::make_unique<GameHost>(o);
-        ok = host->Boot();
-        host->Advance(1.0, kFrame);
-        plane = host->world().FindObjectOfType<PlayerPlane>();
-        if (!plane) {
-            ok = false;
-            return;
-        }
-        plane->gameObject()->SetPosition({0, 20, 0});
-        plane->SetControlMode(PlayerPlane::ControlMode::PlayerControl);
-        // Held a little above the screen's centre line and well ahead: level, fast flight.
-        host->input().PointerDown(0, {1150, 330});
-        host->Advance(2.0, kFrame);  // up to full speed, the camera caught up
-        ok = ok && plane->GetDriveState() == PlayerPlane::DriveState::FastDriving;
+struct FlyingMap : bench::BenchGame {
+    explicit FlyingMap(const std::string& scene) : BenchGame(scene) {
+        ok = host->Boot() && (plane = bench::FlyFast(*host, kFrame)) != nullptr;
     }
-    ~FlyingMap() {
-        host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
-    std::filesystem::path data;
-    std::unique_ptr<GameHost> host;
     PlayerPlane* plane = nullptr;
     bool ok = false;
 };

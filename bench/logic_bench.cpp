@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/MyData.h"
 #include "engine/BoxCollider2D.h"
@@ -95,41 +96,17 @@ fs::path MultipliedContent(int copies) {
 }
 
 // The map booted in a throw-away data folder; flying: the plane already flying fast to the right.
-struct Map {
-    Map(int copies, bool flying) {
-        content = MultipliedContent(copies);
-        data = TempDir("data");
-        Options o;
-        o.headless = true;
-        o.scene = "e_01";
-        o.plane = "playerplane_b";
-        o.dataDir = data.string();
-        host = std::make_unique<GameHost>(o, content);
+struct Map : bench::BenchGame {
+    Map(int copies, bool flying) : Map(MultipliedContent(copies), flying) {}
+    Map(const fs::path& content, bool flying)
+        : BenchGame("e_01", content, content != ResourceStore::DefaultContentDir()) {
         ok = host->Boot();
         if (!ok || !flying) return;
-        host->Advance(1.0, kFrame);
-        plane = host->world().FindObjectOfType<PlayerPlane>();
-        if (!plane) {
-            ok = false;
-            return;
-        }
-        plane->gameObject()->SetPosition({0, 20, 0});
-        plane->SetControlMode(PlayerPlane::ControlMode::PlayerControl);
-        host->input().PointerDown(0, {1150, 330});  // level, fast flight
-        host->Advance(2.0, kFrame);
-        ok = plane->GetDriveState() == PlayerPlane::DriveState::FastDriving;
-        if (auto* render = host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = false;
+        plane = bench::FlyFast(*host, kFrame);
+        ok = plane != nullptr;
+        if (ok)
+            if (auto* render = host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = false;
     }
-    ~Map() {
-        host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-        if (content != ResourceStore::DefaultContentDir()) fs::remove_all(content, ec);
-    }
-    fs::path content, data;
-    std::unique_ptr<GameHost> host;
     PlayerPlane* plane = nullptr;
     bool ok = false;
 };

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/App.h"
 #include "core/MyData.h"
@@ -47,24 +48,8 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 0.02f;  // one physics step per frame
 
-struct Host {
-    explicit Host(const std::string& scene = {}) {
-        std::random_device rd;
-        data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
-        Options o;
-        o.headless = true;
-        o.scene = scene;
-        o.plane = "playerplane_b";
-        o.dataDir = data.string();
-        host = std::make_unique<GameHost>(o);
-    }
-    ~Host() {
-        host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+struct Host : bench::BenchGame {
+    explicit Host(const std::string& scene = {}) : BenchGame(scene) {}
     World& world() { return host->world(); }
     // Serves one extra scene document by name.
     void Serve(const std::string& name, std::shared_ptr<json> doc) {
@@ -79,8 +64,6 @@ struct Host {
         host->Frame(kStep);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    std::filesystem::path data;
-    std::unique_ptr<GameHost> host;
 };
 
 // An empty scene with a main camera at the origin, and optionally the wide water under it.
@@ -195,16 +178,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct PropsDemo {
-    PropsDemo() {
-        std::random_device rd;
-        data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
-        Options o;
-        o.headless = true;
-        o.scene = "props_demo";
-        o.plane = "playerplane_b";
-        o.dataDir = data.string();
-        host = std::make_unique<GameHost>(o);
+struct PropsDemo : bench::BenchGame {
+    PropsDemo() : BenchGame("props_demo") {
         ok = host->Boot();
         host->Advance(0.5, kFrame);
         if (auto* render = host->world().GetSystem<RenderSystem>()) render->drawEveryFrame = false;
@@ -212,19 +187,10 @@ struct PropsDemo {
         camera = Camera::main() ? Camera::main()->gameObject() : nullptr;
         ok = ok && camera;
     }
-    ~PropsDemo() {
-        host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
     void Look(Vec3 at, float distance = 11) {
         camera->SetPosition({at.x, at.y, -distance});
         host->Advance(1.0, kFrame);  // props wake or fall asleep, reactions to coming in view settle
     }
-    std::filesystem::path data;
-    std::unique_ptr<GameHost> host;
     GameObject* camera = nullptr;
     bool ok = false;
 };

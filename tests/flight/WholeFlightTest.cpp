@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedScene.h"
 #include "TestGame.h"
 #include "core/MyData.h"
 #include "engine/GameObject.h"
@@ -23,30 +24,10 @@ using DS = PlayerPlane::DriveState;
 using Dir = PlayerPlane::FlyDirection;
 using WS = PlayerPlane::WheelState;
 
-class WholeFlightTest : public ::testing::Test {
+class WholeFlightTest : public test::ScriptedScene {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    void SetUp() override { Start("e_01", "playerplane_b", "flight/whole_flight.json"); }
 
-    void SetUp() override {
-        Options o;
-        o.scene = "e_01";
-        o.plane = "playerplane_b";
-        o.inputFile = std::string(SKYHOP_TEST_DATA) + "/flight/whole_flight.json";
-        game = std::make_unique<test::TestGame>(std::filesystem::path{}, o);
-        ASSERT_TRUE(game->host->Boot());
-    }
-    void TearDown() override {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-    }
-
-    // Frames until game time `t` (the script's clock).
-    void RunTo(double t) {
-        while (frames * double(kFrame) < t - 1e-6) {
-            game->host->Frame(kFrame);
-            ++frames;
-        }
-    }
     // The next frame as a PNG in the temp folder.
     std::filesystem::path Shot(const std::string& name) {
         auto path = shots.path() / (name + ".png");
@@ -63,9 +44,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test::TestGame> game;
     test::TempDir shots;
-    long frames = 0;
 };
 
 void ExpectModes(PlayerPlane* p, CM control, DS drive) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ScriptedScene.h"
 #include "TestGame.h"
 #include "core/MyData.h"
 #include "engine/Camera.h"
@@ -19,36 +20,15 @@
 namespace sky {
 namespace {
 
-class WorldDemo : public ::testing::Test {
+class WorldDemo : public test::ScriptedScene {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-    void SetUp() override {
-        Options o;
-        o.scene = "world_demo";
-        o.plane = "playerplane_b";
-        o.inputFile = std::string(SKYHOP_TEST_DATA) + "/props/world_demo.json";
-        game = std::make_unique<test::TestGame>(std::filesystem::path{}, o);
-        ASSERT_TRUE(game->host->Boot());
-    }
-    void TearDown() override {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
-    }
-    void RunTo(double t) {
-        while (frames * double(kFrame) < t - 1e-6) {
-            game->host->Frame(kFrame);
-            ++frames;
-        }
-    }
+    void SetUp() override { Start("world_demo", "playerplane_b", "props/world_demo.json"); }
     std::set<std::string> Sounds() const {
         std::set<std::string> out;
         for (auto& e : game->events().Of("sound")) out.insert(e.value("name", ""));
         return out;
     }
     World& world() { return game->world(); }
-
-    std::unique_ptr<test::TestGame> game;
-    long long frames = 0;
 };
 
 // Rows from the top of the first water-blue pixel in each column of a screenshot.
