@@ -22,6 +22,7 @@
 #include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/ResourceStore.h"
 #include "engine/SoundBank.h"
 
@@ -35,6 +36,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
       content_(contentDir.empty() ? ResourceStore::DefaultContentDir() : std::move(contentDir)),
       world_(std::make_unique<World>()) {
     World& w = *world_;
+    if (options_.seed) Random::Seed(*options_.seed);
     auto* store = w.AddSystem(std::make_unique<ResourceStore>(content_));
     w.SetSceneSource([store](std::string_view name) { return store->LoadScene(name); });
     w.SetTemplateSource([store](std::string_view path) { return store->LoadTemplate(path); });

@@ -14,7 +14,7 @@ const char* Usage() {
            "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
            "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
            "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
-           "              [--version]\n";
+           "              [--seed N] [--version]\n";
 }
 
 const char* Help() {
@@ -43,6 +43,7 @@ const char* Help() {
            "  --console            show the on-screen log console\n"
            "  --pack-bundles DIR   write every scene, template and sound as a bundle, then exit\n"
            "  --draw-every-frame   headless: draw every frame, not only those a screenshot is due in\n"
+           "  --seed N             seed the game's random numbers, so a scripted run repeats exactly\n"
            "  --renderer NAME      gl (the default where it starts) or software\n"
            "  --help               show this help and exit\n"
            "  --version            print the version and exit\n";
@@ -114,6 +115,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                         "HuaWeiPaid, ApplePay";
                 return std::nullopt;
             }
+        }
+        else if (arg == "--seed") {
+            unsigned long long seed = 0;
+            if (!value(v)) return std::nullopt;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (ec != std::errc() || ptr != v.data() + v.size()) {
+                error = "--seed wants a whole number";
+                return std::nullopt;
+            }
+            o.seed = seed;
         }
         else if (arg == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
         else if (arg == "--promo-host") { if (!value(o.promoHost)) return std::nullopt; }

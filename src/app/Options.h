@@ -35,6 +35,7 @@ struct Options {
     bool drawEveryFrame = false;  // headless: draw every frame, not only those with a screenshot
     std::string packBundles;  // write every scene and template as a bundle into this folder, then exit
     bool fullscreen = false;
+    std::optional<unsigned long long> seed;  // fixes the game's random numbers, so a run repeats
     bool help = false;
     bool version = false;
 };

@@ -37,7 +37,8 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
     for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seconds"}, {"--seconds", "x"},
                                          {"--size", "12x"}, {"--size", "10x10"}, {"--screenshot", "nope"},
                                          {"--frame-time", "0"}, {"--frame-time", "1e-300"}, {"--frame-time", "0.5"},
-                                         {"--channel", "Steam"}, {"--renderer", "vulkan"}}) {
+                                         {"--channel", "Steam"}, {"--renderer", "vulkan"}, {"--seed", "-1"},
+                                         {"--seed", "7x"}}) {
         error.clear();
         EXPECT_FALSE(Parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
@@ -118,6 +119,24 @@ TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
     EXPECT_EQ(RunBinary("--bogus"), 2);
     EXPECT_EQ(RunBinary("--headless --frame-time 1e-300"), 2);  // 0 as a float: a run without end
+}
+
+// The whole flight picks random pilot sounds and prop reactions; with one seed two runs of the
+// binary write the same log, line for line.
+TEST(CommandLineTest, SeededRunsRepeatExactly) {
+    test::TempDir dir;
+    auto run = [&](const std::string& name) {
+        std::string events = (dir.path() / name).string();
+        EXPECT_EQ(RunBinary("--headless --offline --seed 7 --scene e_01 --plane playerplane_b --input " +
+                            std::string(SKYHOP_TEST_DATA) + "/flight/whole_flight.json --data-dir " +
+                            (dir.path() / name).string() + ".data --events " + events),
+                  0);
+        std::ifstream in(events);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string first = run("a.jsonl");
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 10);
+    EXPECT_EQ(first, run("b.jsonl"));
 }
 
 std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file, const std::string& type) {
