@@ -1,9 +1,9 @@
 #include "promo/PrivacyButton.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

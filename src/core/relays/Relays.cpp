@@ -1,5 +1,5 @@
-#include "core/Collider2DEvent.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
