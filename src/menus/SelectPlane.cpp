@@ -169,13 +169,13 @@ Routine SelectPlane::PlayIntro() {
         _halfScreen = (right.x - left.x) * 0.5f;
         if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
     }
-    _maxX = _halfContent - _halfScreen;
-    _minX = -_maxX;
+    _snap.max = _halfContent - _halfScreen;
+    _snap.min = -_snap.max;
 
     if (TweenPosition* tween = _panelTween.Get()) {
         tween->worldSpace = false;
-        tween->from = Vec3(_minX, 0, 0);
-        tween->to = Vec3(_maxX, 0, 0);
+        tween->from = Vec3(_snap.min, 0, 0);
+        tween->to = Vec3(_snap.max, 0, 0);
         tween->duration = 2;
         tween->method = TweenPosition::Method::Linear;
         tween->style = TweenPosition::Style::Once;
@@ -194,10 +194,7 @@ Routine SelectPlane::PlayIntro() {
 
 void SelectPlane::EnableBrowsing() {
     _browsing = true;
-    if (TweenPosition* tween = _panelTween.Get()) {
-        tween->duration = 0.4f;
-        tween->method = TweenPosition::Method::EaseOut;
-    }
+    if (TweenPosition* tween = _panelTween.Get()) PanelSnap::SetUpGlide(*tween);
     SetColliders(true, false);
     for (auto& d : _dragObjects)
         if (d)
@@ -207,16 +204,7 @@ void SelectPlane::EnableBrowsing() {
 
 void SelectPlane::Update() {
     if (!_browsing || !m_Panel) return;
-    _panelX = m_Panel->position().x;
-    float hard = _maxX + _overscroll;
-    if (_panelX >= hard) m_Panel->SetPosition(Vec3(hard, 0, 0));
-    else if (_panelX <= -hard) m_Panel->SetPosition(Vec3(-hard, 0, 0));
-    if (_panelX >= _maxX || _panelX <= _minX) {
-        // Weaker the further past an end: 1.02 at the end, 0.2 less per unit beyond it.
-        Vec3 scale(1.02f - (std::abs(_panelX) - _maxX) / _overscroll, 0, 0);
-        for (auto& d : _dragObjects)
-            if (d) d->dragScale = scale;
-    }
+    _panelX = _snap.Hold(*m_Panel, _dragObjects);
     if (_promptShowing) {
         auto* input = world().GetSystem<Input>();
         bool pressed = input && input->GetMouseButtonDown();
@@ -229,22 +217,9 @@ void SelectPlane::Update() {
 }
 
 void SelectPlane::OnPanelPressed(GameObject*, bool pressed) {
-    TweenPosition* tween = _panelTween.Get();
-    if (!tween || !m_Panel) return;
-    if (pressed) {
-        tween->SetEnabled(false);
-        return;
-    }
-    Vec3 p = m_Panel->position();
-    tween->from = p;
-    if (p.x >= _maxX) tween->to = Vec3(_maxX, 0, 0);
-    else if (p.x <= _minX) tween->to = Vec3(_minX, 0, 0);
-    else return;
-    // The glide would carry it on past the end the snap is bringing it back to.
-    for (auto& d : _dragObjects)
-        if (d) d->StopMoving();
-    tween->ResetToBeginning();
-    tween->PlayForward();
+    // Released inside the ends, the row glides on by itself.
+    if (auto p = PanelSnap::Press(_panelTween.Get(), m_Panel.Get(), pressed))
+        if (auto end = _snap.EndAt(p->x)) _snap.GlideTo(*_panelTween, *end, _dragObjects);
 }
 
 void SelectPlane::ChoosePlane(GameObject* entry) {
