@@ -5,9 +5,9 @@
 //
 //  BM_MapFrameLogic/N     one frame at N x content; `us/frame` (CPU) and `realtime`, the
 //                         multiple of real time it allows; read the CPU column elsewhere too
-//  BM_MapPhysicsBridge    one physics step of the map through the engine's bridge; `pairs`, the
-//                         touching pairs it reports on at the end
-//  BM_MapBareBox2D        the floor for it: bare Box2D with the same bodies, joints, moves and
+//  BM_MapPhysicsBridge/M  one physics step of map M (0: e_01, 1: e_04) through the engine's
+//                         bridge; `pairs`, the touching pairs it reports on at the end
+//  BM_MapBareBox2D/M      the floor for it: bare Box2D with the same bodies, joints, moves and
 //                         queries
 //  BM_MapStartUp          process-like start: host, boot and the first map frame
 //  BM_SceneTeardown/N     destroying every object of the map at N x content
@@ -101,9 +101,9 @@ fs::path MultipliedContent(int copies) {
 
 // The map booted in a throw-away data folder; flying: the plane already flying fast to the right.
 struct Map : bench::BenchGame {
-    Map(int copies, bool flying) : Map(MultipliedContent(copies), flying) {}
-    Map(const fs::path& content, bool flying)
-        : BenchGame("e_01", content, content != ResourceStore::DefaultContentDir()) {
+    Map(int copies, bool flying) : Map("e_01", MultipliedContent(copies), flying) {}
+    Map(const std::string& scene, const fs::path& content, bool flying)
+        : BenchGame(scene, content, content != ResourceStore::DefaultContentDir()) {
         ok = host->Boot();
         if (!ok || !flying) return;
         plane = bench::FlyFast(*host, kFrame);
@@ -134,12 +134,17 @@ void BM_MapFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameLogic)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// The physics benchmarks run on e_01 (/0) and on e_04 (/1), the map with the most bodies.
+const char* const kPhysicsMaps[] = {"e_01", "e_04"};
+
 // The bridge alone: each step moves the plane as flight does, then runs the physics step.
 void BM_MapPhysicsBridge(benchmark::State& state) {
-    Map map(1, true);
+    const std::string scene = kPhysicsMaps[state.range(0)];
+    state.SetLabel(scene);
+    Map map(scene, ResourceStore::DefaultContentDir(), true);
     Physics2D* physics = map.ok ? Physics2D::Of(map.host->world()) : nullptr;
     if (!physics) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError((scene + " did not reach fast flight").c_str());
         return;
     }
     GameObject* plane = map.plane->gameObject();
@@ -152,7 +157,7 @@ void BM_MapPhysicsBridge(benchmark::State& state) {
     }
     state.counters["pairs"] = double(physics->touchingPairCount());
 }
-BENCHMARK(BM_MapPhysicsBridge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPhysicsBridge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Bare Box2D, built from the map as the bridge builds it: one body per rigidbody holding its
 // colliders' shapes where they sit on it (boxes and circles; others as unit boxes), one static
@@ -160,9 +165,11 @@ BENCHMARK(BM_MapPhysicsBridge)->Unit(benchmark::kMicrosecond);
 // benchmark does, steps, and asks the broad phase around the fixtures of what moved (the plane)
 // for trigger overlaps with static and kinematic bodies, as the bridge does.
 void BM_MapBareBox2D(benchmark::State& state) {
-    Map map(1, true);
+    const std::string scene = kPhysicsMaps[state.range(0)];
+    state.SetLabel(scene);
+    Map map(scene, ResourceStore::DefaultContentDir(), true);
     if (!map.ok) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError((scene + " did not reach fast flight").c_str());
         return;
     }
     b2World world(b2Vec2(0, -9.81f));
@@ -262,7 +269,7 @@ void BM_MapBareBox2D(benchmark::State& state) {
     benchmark::DoNotOptimize(query.hits);
     state.counters["bodies"] = double(world.GetBodyCount());
 }
-BENCHMARK(BM_MapBareBox2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapBareBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the end of the first map frame, as a `--scene e_01` run starts.
 void BM_MapStartUp(benchmark::State& state) {
