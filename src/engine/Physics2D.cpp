@@ -607,11 +607,6 @@ void Physics2D::FindKinematicTriggers() {
         c->querySeen_ = now;
         c->requery_ = false;
     }
-    // Overlaps of two unchanged colliders hold as they were.
-    for (Pair& p : pairs_)
-        if (!p.dead && p.queryStep != 0 && p.queryStep + 1 == step_ && !p.a->queryChanged_ && !p.b->queryChanged_)
-            p.queryStep = step_;
-
     struct Query final : b2QueryCallback {
         Physics2D& physics;
         b2Fixture* self = nullptr;
@@ -701,6 +696,9 @@ void Physics2D::CollectEvents() {
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
         Pair& p = pairs_[i];
         if (p.dead) continue;
+        // An overlap the query found last step holds untested while neither collider changed.
+        if (p.queryStep != 0 && p.queryStep + 1 == step_ && !p.a->queryChanged_ && !p.b->queryChanged_)
+            p.queryStep = step_;
         const bool touching = p.boxTouching > 0 || p.queryStep == step_;
         if (touching) {
             Event& e = AddEvent(events_, p, p.entered ? EventKind::Stay : EventKind::Enter);
