@@ -463,7 +463,7 @@ void Physics2D::AfterFixedUpdate() {
     SyncAfterStep();
     FindKinematicTriggers();
     CollectEvents();
-    Deliver(events_);
+    Deliver({events_.data(), eventCount_});
 }
 
 void Physics2D::SyncBeforeStep(float dt) {
@@ -675,8 +675,10 @@ GameObject* BodyObjectOf(const Collider2D* c) {
 }
 }  // namespace
 
-Physics2D::Event& Physics2D::AddEvent(std::vector<Event>& out, const Pair& p, EventKind kind) {
-    Event& e = out.emplace_back();
+Physics2D::Event& Physics2D::AddEvent(std::vector<Event>& out, std::size_t& count, const Pair& p, EventKind kind) {
+    // Every field is written: a reused event keeps only the memory of its contact points.
+    Event& e = count < out.size() ? out[count] : out.emplace_back();
+    ++count;
     e.kind = kind;
     e.trigger = p.trigger;
     e.serial = p.serial;
@@ -688,11 +690,15 @@ Physics2D::Event& Physics2D::AddEvent(std::vector<Event>& out, const Pair& p, Ev
     e.bodyObjB = BodyObjectOf(p.b);
     e.rbA = p.a->attachedRigidbody();
     e.rbB = p.b->attachedRigidbody();
+    e.pair = 0;
+    e.toA = e.toB = true;
+    e.points.clear();
+    e.velocity = {0, 0};
     return e;
 }
 
 void Physics2D::CollectEvents() {
-    events_.clear();
+    eventCount_ = 0;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
         Pair& p = pairs_[i];
         if (p.dead) continue;
@@ -701,7 +707,7 @@ void Physics2D::CollectEvents() {
             p.queryStep = step_;
         const bool touching = p.boxTouching > 0 || p.queryStep == step_;
         if (touching) {
-            Event& e = AddEvent(events_, p, p.entered ? EventKind::Stay : EventKind::Enter);
+            Event& e = AddEvent(events_, eventCount_, p, p.entered ? EventKind::Stay : EventKind::Enter);
             e.pair = std::uint32_t(i);
             if (!p.trigger) {
                 if (p.entered) {
@@ -715,7 +721,7 @@ void Physics2D::CollectEvents() {
             p.entered = true;
         } else {
             if (p.entered && (p.deliveredA || p.deliveredB)) {
-                Event& e = AddEvent(events_, p, EventKind::Exit);
+                Event& e = AddEvent(events_, eventCount_, p, EventKind::Exit);
                 e.toA = p.deliveredA;
                 e.toB = p.deliveredB;
                 if (!p.trigger)
@@ -729,10 +735,11 @@ void Physics2D::CollectEvents() {
 
 std::vector<Physics2D::Event> Physics2D::TakePairs(const Collider2D& c) {
     std::vector<Event> exits;
+    std::size_t count = 0;
     for (Pair& p : pairs_) {
         if (p.dead || (p.a != &c && p.b != &c)) continue;
         if (p.deliveredA || p.deliveredB) {
-            Event& e = AddEvent(exits, p, EventKind::Exit);
+            Event& e = AddEvent(exits, count, p, EventKind::Exit);
             e.toA = p.deliveredA;
             e.toB = p.deliveredB;
         }
@@ -780,7 +787,7 @@ void Send(GameObject* o, const Scene* unloading, Call call, Collider2D* other, c
 
 }  // namespace
 
-void Physics2D::Deliver(std::vector<Event>& events) {
+void Physics2D::Deliver(std::span<Event> events) {
     for (Event& e : events) {
         const bool live = e.kind != EventKind::Exit;
         // Enter and stay only while the pair still exists: an earlier callback may have ended it.

@@ -155,10 +155,10 @@ private:
     void SyncAfterStep();
     void FindKinematicTriggers();
     void CollectEvents();  // into events_
-    void Deliver(std::vector<Event>& events);
+    void Deliver(std::span<Event> events);
     void FillCollision(const Pair& p, Event& e) const;
     // The event of that kind for the pair, its receivers fixed now, appended to `out`.
-    static Event& AddEvent(std::vector<Event>& out, const Pair& p, EventKind kind);
+    static Event& AddEvent(std::vector<Event>& out, std::size_t& count, const Pair& p, EventKind kind);
     Pair& PairOf(Collider2D* a, Collider2D* b);
     Pair* FindPair(const Collider2D* a, const Collider2D* b);
     const Pair* FindPair(const Collider2D* a, const Collider2D* b) const;
@@ -176,7 +176,8 @@ private:
     PairTable pairIndex_;
     std::size_t deadPairs_ = 0;
     bool requeryAll_ = false;  // the layer matrix changed: every trigger overlap is tested again
-    std::vector<Event> events_;  // the step's events, reused
+    std::vector<Event> events_;  // the step's events are the first eventCount_; kept for reuse
+    std::size_t eventCount_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t step_ = 0;
     std::array<std::uint32_t, kLayerCount> collides_;  // bit b of [a]: layers a and b collide
