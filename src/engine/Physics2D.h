@@ -157,7 +157,7 @@ private:
     void CollectEvents();  // into events_
     void Deliver(std::span<Event> events);
     void FillCollision(const Pair& p, Event& e) const;
-    // The event of that kind for the pair, its receivers fixed now, appended to `out`.
+    // The event of that kind for the pair, its receivers fixed now: out[count], reused or appended.
     static Event& AddEvent(std::vector<Event>& out, std::size_t& count, const Pair& p, EventKind kind);
     Pair& PairOf(Collider2D* a, Collider2D* b);
     Pair* FindPair(const Collider2D* a, const Collider2D* b);
