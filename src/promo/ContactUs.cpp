@@ -34,11 +34,6 @@ void ContactUs::Start() {
     if (_Button) UIEventListener::Get(_Button)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
 }
 
-void ContactUs::OnDestroy() {
-    if (_Button)
-        if (auto* l = _Button->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void ContactUs::OnClick(GameObject*) {
     if (!_ready) return;
     _ready = false;

@@ -24,7 +24,6 @@ public:
     GameObject* OpenPage(const std::string& name);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     bool _ready = true;

@@ -42,11 +42,6 @@ void PrivacyButton::Start() {
         UIEventListener::Get(_clickTarget)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
 }
 
-void PrivacyButton::OnDestroy() {
-    if (_clickTarget)
-        if (auto* l = _clickTarget->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void PrivacyButton::OnClick(GameObject*) {
     if (!_ready) return;
     _ready = false;

@@ -26,7 +26,6 @@ public:
     GameObject* OpenPage(const std::string& name);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     bool _ready = true;
