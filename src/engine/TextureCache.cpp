@@ -68,37 +68,61 @@ int TextureCache::SizeBucket(int pixels) {
     return static_cast<int>((n + step - 1) / step * step);
 }
 
+namespace {
+
+// Opens the SVG and works out its own size; null handle with the reason in `why` on failure.
+RsvgHandle* OpenSvg(const std::string& path, glm::vec2& size, std::string& why) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (handle == nullptr) {
+        why = std::string("cannot read SVG ") + path + ": " + (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double w = 0.0;
+    double h = 0.0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        // Percentage or missing width/height: the viewBox gives the drawing's own size.
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            w = viewBox.width;
+            h = viewBox.height;
+        }
+    }
+    if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
+        why = "SVG " + path + " states no usable size (width/height or viewBox)";
+        g_object_unref(handle);
+        return nullptr;
+    }
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    return handle;
+}
+
+}  // namespace
+
+std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
+    glm::vec2 size{0.0f};
+    RsvgHandle* handle = OpenSvg(path, size, why);
+    if (handle == nullptr) return std::nullopt;
+    g_object_unref(handle);
+    return size;
+}
+
 const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
 
     std::unique_ptr<SvgDocument> doc;
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (handle == nullptr) {
-        Log::Error("TextureCache: cannot read SVG " + path + ": " + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
-    } else {
+    std::string why;
+    glm::vec2 size{0.0f};
+    if (RsvgHandle* handle = OpenSvg(path, size, why)) {
         doc = std::make_unique<SvgDocument>();
         doc->handle = handle;
-        double w = 0.0;
-        double h = 0.0;
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
-            // Percentage or missing width/height: the viewBox gives the drawing's own size.
-            gboolean hasViewBox = FALSE;
-            RsvgRectangle viewBox{};
-            rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-            if (hasViewBox) {
-                w = viewBox.width;
-                h = viewBox.height;
-            }
-        }
-        if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
-            Log::Error("TextureCache: SVG " + path + " states no usable size (width/height or viewBox)");
-            doc.reset();
-        } else {
-            doc->naturalSize = {static_cast<float>(w), static_cast<float>(h)};
-        }
+        doc->naturalSize = size;
+    } else {
+        Log::Error("TextureCache: " + why);
     }
     // Failures are remembered too, so a broken file logs once instead of every frame.
     return documents_.emplace(path, std::move(doc)).first->second.get();

@@ -37,6 +37,10 @@ public:
     TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
     // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
+    // The same read straight from the file, without a device and without caching: the one place
+    // an SVG's size is worked out. Empty with the reason in `why` when the file is missing,
+    // broken or states no usable size.
+    static std::optional<glm::vec2> ReadSvgSize(const std::string& path, std::string& why);
 
     // Decodes a PNG or JPEG from memory. The bytes are untrusted (they come from a server): more
     // than maxBytes, a picture wider or taller than the caps or the device allows, a PNG whose
