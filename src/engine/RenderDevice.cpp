@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,92 @@ std::vector<std::uint32_t> TightRows(int width, int height, const std::uint32_t*
         std::memcpy(&out[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4),
                     static_cast<std::size_t>(width) * 4);
     return out;
+}
+
+// Alpha below half a step of 255 rounds to nothing on every backend.
+bool Invisible(float alpha) { return !(alpha >= 0.5f / 255.0f); }
+
+// The rectangle of texels holding anything visible, one texel wider on each side (a filtered
+// sample half a texel away still reads them), as 0..1; and whether every texel is opaque.
+struct TextureContent {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    bool opaque = true;
+};
+TextureContent ScanContent(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+    int x0 = width, x1 = 0, y0 = height, y1 = 0;
+    std::uint32_t all = 0xFF000000u;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4);
+        int first = 0;
+        while (first < width && (row[first] >> 24) == 0) ++first;
+        if (first == width) {
+            all = 0;
+            continue;
+        }
+        int last = width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        for (int x = 0; x < width; ++x) all &= row[x];
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    TextureContent c;
+    c.opaque = (all & 0xFF000000u) == 0xFF000000u;
+    if (x1 <= x0) {
+        c.opaque = false;
+        return c;  // nothing visible
+    }
+    c.min = {static_cast<float>(std::max(x0 - 1, 0)) / static_cast<float>(width),
+             static_cast<float>(std::max(y0 - 1, 0)) / static_cast<float>(height)};
+    c.max = {static_cast<float>(std::min(x1 + 1, width)) / static_cast<float>(width),
+             static_cast<float>(std::min(y1 + 1, height)) / static_cast<float>(height)};
+    return c;
+}
+
+// Shrinks a textured parallelogram (corners as DrawTexture takes them) to the part whose uvs
+// fall inside content, moving its uvs with it, so the transparent border is never rasterised.
+// Other quads (a perspective trapezoid) are left whole. False when nothing visible is left.
+bool TrimToContent(glm::vec2 corners[4], UvRect& uv, glm::vec2 contentMin, glm::vec2 contentMax) {
+    if (contentMin.x >= contentMax.x || contentMin.y >= contentMax.y) return false;
+    if (contentMin == glm::vec2(0.0f) && contentMax == glm::vec2(1.0f)) return true;
+    const glm::vec2 across = corners[1] - corners[0];
+    const glm::vec2 down = corners[3] - corners[0];
+    const glm::vec2 skew = corners[2] - corners[1] - down;
+    const float scale = std::max({std::abs(across.x), std::abs(across.y), std::abs(down.x), std::abs(down.y)});
+    if (!(std::abs(skew.x) <= 1e-3f * scale + 1e-3f && std::abs(skew.y) <= 1e-3f * scale + 1e-3f)) return true;
+    // The quad's own parameters s (corner 0 to 1) and t (corner 0 to 3) where the uvs are inside.
+    float lo[2];
+    float hi[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = uv.min[axis];
+        const float d = uv.max[axis] - a;
+        if (d == 0.0f) {
+            if (a < contentMin[axis] || a > contentMax[axis]) return false;
+            lo[axis] = 0.0f;
+            hi[axis] = 1.0f;
+            continue;
+        }
+        float p = (contentMin[axis] - a) / d;
+        float q = (contentMax[axis] - a) / d;
+        if (p > q) std::swap(p, q);
+        lo[axis] = std::max(p, 0.0f);
+        hi[axis] = std::min(q, 1.0f);
+        if (!(lo[axis] < hi[axis])) return false;
+    }
+    if (lo[0] == 0.0f && lo[1] == 0.0f && hi[0] == 1.0f && hi[1] == 1.0f) return true;
+    const glm::vec2 origin = corners[0];
+    auto at = [&](float s, float t) { return origin + s * across + t * down; };
+    corners[0] = at(lo[0], lo[1]);
+    corners[1] = at(hi[0], lo[1]);
+    corners[2] = at(hi[0], hi[1]);
+    corners[3] = at(lo[0], hi[1]);
+    const glm::vec2 span = uv.max - uv.min;
+    const UvRect whole = uv;
+    uv.min = whole.min + glm::vec2(lo[0], lo[1]) * span;
+    uv.max = whole.min + glm::vec2(hi[0], hi[1]) * span;
+    return true;
 }
 
 // Cuts an upright rectangle (corners as DrawTexture takes them, mirrored or not) to lo..hi,
@@ -296,6 +383,11 @@ glm::ivec2 RenderDevice::Size() const {
     return size_;
 }
 
+bool RenderDevice::StartingUp() const {
+    return !backendTried_ && pendingBackend_.valid() &&
+           pendingBackend_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void RenderDevice::BeginFrame(glm::vec4 clearColor) {
     if (!clipStack_.empty()) {
         Log::Warning("RenderDevice: " + std::to_string(clipStack_.size()) +
@@ -338,11 +430,18 @@ bool RenderDevice::SaveScreenshot(const std::string& path) {
 bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 corners[4], UvRect uv,
                                glm::vec4 tint) {
     if (!texture || !texture->Valid()) return false;
+    if (rehearsal_) return true;
     DeviceBackend* backend = Backend();
     if (backend == nullptr || texture->native_ == nullptr) return false;
     for (int i = 0; i < 4; ++i)
         if (!Finite(corners[i])) return false;
     if (!Finite(uv.min) || !Finite(uv.max)) return false;
+    glm::vec2 trimmed[4] = {corners[0], corners[1], corners[2], corners[3]};
+    if (Lean()) {
+        if (Invisible(tint.a)) return true;
+        if (!TrimToContent(trimmed, uv, texture->contentMin_, texture->contentMax_)) return true;  // all transparent
+        corners = trimmed;
+    }
 
     const float guard = backend->GuardBand();
     const glm::vec2 lo(-guard);
@@ -355,12 +454,19 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     // An upright picture stays one quad when cut, so backgrounds keep their fast path.
     if (within || AxisAlignedQuad(corners, upright)) {
         if (!within && !CutUprightQuad(cut, uv, lo, hi)) return true;  // off screen
+        // Sampling stays inside the picture, so every pixel it covers comes out opaque.
+        const bool inside = std::min({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) >= 0.0f &&
+                            std::max({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) <= 1.0f;
+        const bool covers = Lean() && texture->opaque_ && tint.a >= 254.5f / 255.0f && inside;
         if (capture_ != nullptr) {
             RenderVertex quad[4];
             QuadVertices(cut, uv, tint, quad);
-            Record(texture.get(), quad, kQuadIndices);
+            Record(texture.get(), quad, kQuadIndices, covers);
         }
-        if (backend->DrawQuad(*texture->native_, cut, uv, tint)) return true;
+        if (covers) backend->SetBlending(false);
+        const bool drawn = backend->DrawQuad(*texture->native_, cut, uv, tint);
+        if (covers) backend->SetBlending(true);
+        if (drawn) return true;
         ReportDrawFailure("a texture");
         return false;
     }
@@ -373,6 +479,7 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
                                  const TextureHandle& texture) {
     // A released texture must not turn into a flat-coloured shape.
     if (texture && !texture->Valid()) return false;
+    if (rehearsal_) return true;
     if (indices.empty()) {
         if (vertices.size() < 3 || vertices.size() % 3 != 0) return false;
     } else {
@@ -386,6 +493,9 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
         // Points projected from behind a camera come out as inf or NaN; drop the whole batch.
         if (!Finite(v.position) || !Finite(v.uv)) return false;
     }
+    if (Lean() &&
+        std::all_of(vertices.begin(), vertices.end(), [](const RenderVertex& v) { return Invisible(v.colour.a); }))
+        return true;
     return DrawChecked(vertices, indices, texture.get());
 }
 
@@ -462,8 +572,10 @@ bool RenderDevice::DrawPolyline(std::span<const glm::vec2> points, float width, 
 
 bool RenderDevice::DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) {
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || !std::isfinite(rect.x + rect.y + rect.w + rect.h)) return false;
+    if (rehearsal_) return true;
     DeviceBackend* backend = Backend();
     if (backend == nullptr) return false;
+    if (Lean() && Invisible(colour.a)) return true;
     if (capture_ != nullptr && filled) {
         const glm::vec2 corners[4] = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
                                       {rect.x, rect.y + rect.h}};
@@ -510,6 +622,7 @@ void RenderDevice::PopClipRect() {
 }
 
 void RenderDevice::ApplyClip() {
+    if (rehearsal_) return;
     DeviceBackend* backend = Backend();
     if (backend == nullptr) return;
     if (clipStack_.empty()) backend->SetClip(std::nullopt);
@@ -536,25 +649,30 @@ TextureHandle RenderDevice::CreateTexture(int width, int height, const void* arg
 
 TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes,
                                         glm::vec2 naturalSize) {
+    TextureHandle handle;
     if (!backendTried_) {
         // The backend has not started yet: keep the pixels until it does.
-        TextureHandle handle(new Texture(this, nullptr, width, height, naturalSize));
+        handle.reset(new Texture(this, nullptr, width, height, naturalSize));
         handle->pending_ = TightRows(width, height, pixels, pitchBytes);
-        liveTextures_.insert(handle.get());
-        return handle;
+    } else {
+        if (backend_ == nullptr) return {};
+        std::unique_ptr<BackendTexture> native = backend_->CreateTexture(width, height, pixels, pitchBytes);
+        if (native == nullptr) return {};
+        handle.reset(new Texture(this, std::move(native), width, height, naturalSize));
     }
-    if (backend_ == nullptr) return {};
-    std::unique_ptr<BackendTexture> native = backend_->CreateTexture(width, height, pixels, pitchBytes);
-    if (native == nullptr) return {};
-    TextureHandle handle(new Texture(this, std::move(native), width, height, naturalSize));
+    const TextureContent content = ScanContent(width, height, pixels, pitchBytes);
+    handle->contentMin_ = content.min;
+    handle->contentMax_ = content.max;
+    handle->opaque_ = content.opaque;
     liveTextures_.insert(handle.get());
     return handle;
 }
 
 void RenderDevice::ForgetTexture(Texture* texture) { liveTextures_.erase(texture); }
 
-void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
-    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), {}};
+void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
+                          bool opaque) {
+    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}};
     const std::size_t n = indices.empty() ? vertices.size() : indices.size();
     for (std::size_t i = 0; i < n; ++i) shape.triangles.push_back(vertices[indices.empty() ? i : std::size_t(indices[i])]);
     capture_->shapes.push_back(std::move(shape));

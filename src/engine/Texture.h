@@ -34,6 +34,12 @@ public:
     glm::vec2 NaturalSize() const { return naturalSize_; }
     // Bytes of pixel memory, for cache budgets.
     std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+    // The part of the picture (0..1, with a texel to spare for filtering) outside which every
+    // pixel is fully transparent; min == max when all of it is.
+    glm::vec2 ContentMin() const { return contentMin_; }
+    glm::vec2 ContentMax() const { return contentMax_; }
+    // Every pixel fully opaque.
+    bool Opaque() const { return opaque_; }
 
 private:
     friend class RenderDevice;
@@ -50,6 +56,9 @@ private:
     int width_;
     int height_;
     glm::vec2 naturalSize_;
+    glm::vec2 contentMin_{0.0f};
+    glm::vec2 contentMax_{1.0f};
+    bool opaque_ = false;
 };
 
 // Empty means "no picture": loading failed or there was nothing to draw.
