@@ -2,8 +2,8 @@
 // captured frame of the game, drawn with the bare OpenGL ES 2 API on the same EGL software
 // rasteriser, and nothing else. Everything that can be done once is done once: textures and one
 // static vertex buffer go up before timing; a frame is a clear, one bind and one draw call per
-// captured shape (in order, under its clip rect, blending unless the game drew it opaque), and a
-// flush.
+// run of captured shapes sharing a texture, clip and blending (in order, under its clip rect,
+// blending unless the game drew it opaque), and a flush.
 #pragma once
 
 #include <EGL/egl.h>
@@ -91,8 +91,17 @@ public:
                 }
                 texture = found->second;
             }
-            draws_.push_back(
-                {texture, shape.clip, !shape.opaque, GLint(vertices.size()), GLsizei(shape.triangles.size())});
+            // Shapes in a row with the same texture, clip and blending are one call.
+            auto sameClip = [&](const Draw& d) {
+                return d.clip.has_value() == shape.clip.has_value() &&
+                       (!d.clip || std::memcmp(&*d.clip, &*shape.clip, sizeof(ScreenRect)) == 0);
+            };
+            if (!draws_.empty() && draws_.back().texture == texture && draws_.back().blend == !shape.opaque &&
+                sameClip(draws_.back()))
+                draws_.back().count += GLsizei(shape.triangles.size());
+            else
+                draws_.push_back(
+                    {texture, shape.clip, !shape.opaque, GLint(vertices.size()), GLsizei(shape.triangles.size())});
             for (std::size_t i = 0; i + 2 < shape.triangles.size(); i += 3)
                 pixels_ += OnScreenArea(shape.triangles[i].position, shape.triangles[i + 1].position,
                                         shape.triangles[i + 2].position, glm::vec2(size));

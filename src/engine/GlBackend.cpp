@@ -557,6 +557,7 @@ public:
 
     void SetClip(const std::optional<ScreenRect>& rect) override { clip_ = rect; }
     void SetBlending(bool on) override { blend_ = on; }
+    bool SeamlessQuads() const override { return true; }
 
 private:
     GLuint Link(std::string& why) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -112,7 +113,54 @@ struct TextureContent {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     bool opaque = true;
+    std::vector<Texture::Piece> pieces;
 };
+
+// Pictures at least this wide and high are cut into pieces, cells of at least kMinCell texels.
+constexpr int kPiecesFrom = 96;
+constexpr int kMinCell = 24;
+constexpr int kMaxCells = 8;
+
+// The grid cells of the picture as pieces: a cell is empty when nothing within a texel of it
+// shows, opaque when everything within a texel of it is; runs of equal cells in a row merge.
+std::vector<Texture::Piece> CutIntoPieces(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+    std::vector<Texture::Piece> pieces;
+    const int pitch = pitchBytes / 4;
+    const int cw = std::max(kMinCell, (width + kMaxCells - 1) / kMaxCells);
+    const int ch = std::max(kMinCell, (height + kMaxCells - 1) / kMaxCells);
+    auto edgeX = [&](int x) { return static_cast<float>(std::min(x, width)) / static_cast<float>(width); };
+    auto edgeY = [&](int y) { return static_cast<float>(std::min(y, height)) / static_cast<float>(height); };
+    for (int y0 = 0; y0 < height; y0 += ch) {
+        const int ya = std::max(y0 - 1, 0), yb = std::min(y0 + ch + 1, height);
+        int runStart = 0;
+        int runKind = 0;  // 0 empty, 1 shows, 2 opaque
+        for (int x0 = 0;; x0 += cw) {
+            int kind = 0;
+            if (x0 < width) {
+                const int xa = std::max(x0 - 1, 0), xb = std::min(x0 + cw + 1, width);
+                std::uint32_t any = 0, all = 0xFF000000u;
+                for (int y = ya; y < yb; ++y) {
+                    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+                    for (int x = xa; x < xb; ++x) {
+                        any |= row[x];
+                        all &= row[x];
+                    }
+                }
+                kind = (any >> 24) == 0 ? 0 : ((all >> 24) == 0xFF ? 2 : 1);
+            } else {
+                kind = -1;  // past the end: closes the last run
+            }
+            if (kind != runKind) {
+                if (runKind > 0)
+                    pieces.push_back({{edgeX(runStart), edgeY(y0)}, {edgeX(x0), edgeY(y0 + ch)}, runKind == 2});
+                runStart = x0;
+                runKind = kind;
+            }
+            if (kind < 0) break;
+        }
+    }
+    return pieces;
+}
 TextureContent ScanContent(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
     int x0 = width, x1 = 0, y0 = height, y1 = 0;
     std::uint32_t all = 0xFF000000u;
@@ -142,51 +190,68 @@ TextureContent ScanContent(int width, int height, const std::uint32_t* pixels, i
              static_cast<float>(std::max(y0 - 1, 0)) / static_cast<float>(height)};
     c.max = {static_cast<float>(std::min(x1 + 1, width)) / static_cast<float>(width),
              static_cast<float>(std::min(y1 + 1, height)) / static_cast<float>(height)};
+    if (width >= kPiecesFrom && height >= kPiecesFrom) c.pieces = CutIntoPieces(width, height, pixels, pitchBytes);
     return c;
 }
 
-// Shrinks a textured parallelogram (corners as DrawTexture takes them) to the part whose uvs
-// fall inside content, moving its uvs with it, so the transparent border is never rasterised.
-// Other quads (a perspective trapezoid) are left whole. False when nothing visible is left.
-bool TrimToContent(glm::vec2 corners[4], UvRect& uv, glm::vec2 contentMin, glm::vec2 contentMax) {
-    if (contentMin.x >= contentMax.x || contentMin.y >= contentMax.y) return false;
-    if (contentMin == glm::vec2(0.0f) && contentMax == glm::vec2(1.0f)) return true;
+// Corners (as DrawTexture takes them) of a parallelogram: a picture seen straight on, turned,
+// scaled or sheared, but not in perspective.
+bool Parallelogram(const glm::vec2 corners[4]) {
     const glm::vec2 across = corners[1] - corners[0];
     const glm::vec2 down = corners[3] - corners[0];
     const glm::vec2 skew = corners[2] - corners[1] - down;
     const float scale = std::max({std::abs(across.x), std::abs(across.y), std::abs(down.x), std::abs(down.y)});
-    if (!(std::abs(skew.x) <= 1e-3f * scale + 1e-3f && std::abs(skew.y) <= 1e-3f * scale + 1e-3f)) return true;
+    return std::abs(skew.x) <= 1e-3f * scale + 1e-3f && std::abs(skew.y) <= 1e-3f * scale + 1e-3f;
+}
+
+// The part of a textured parallelogram whose uvs fall inside partMin..partMax (0..1 of the
+// picture), with its uvs; false when no part of it does. Two parts meeting at the same bound
+// get the very same corner points there.
+bool PartOfQuad(const glm::vec2 corners[4], const UvRect& uv, glm::vec2 partMin, glm::vec2 partMax, glm::vec2 out[4],
+                UvRect& outUv) {
     // The quad's own parameters s (corner 0 to 1) and t (corner 0 to 3) where the uvs are inside.
     float lo[2];
     float hi[2];
     for (int axis = 0; axis < 2; ++axis) {
+        if (!(partMin[axis] < partMax[axis])) return false;
         const float a = uv.min[axis];
         const float d = uv.max[axis] - a;
         if (d == 0.0f) {
-            if (a < contentMin[axis] || a > contentMax[axis]) return false;
+            if (a < partMin[axis] || a > partMax[axis]) return false;
             lo[axis] = 0.0f;
             hi[axis] = 1.0f;
             continue;
         }
-        float p = (contentMin[axis] - a) / d;
-        float q = (contentMax[axis] - a) / d;
+        float p = (partMin[axis] - a) / d;
+        float q = (partMax[axis] - a) / d;
         if (p > q) std::swap(p, q);
         lo[axis] = std::max(p, 0.0f);
         hi[axis] = std::min(q, 1.0f);
         if (!(lo[axis] < hi[axis])) return false;
     }
-    if (lo[0] == 0.0f && lo[1] == 0.0f && hi[0] == 1.0f && hi[1] == 1.0f) return true;
+    const glm::vec2 across = corners[1] - corners[0];
+    const glm::vec2 down = corners[3] - corners[0];
     const glm::vec2 origin = corners[0];
     auto at = [&](float s, float t) { return origin + s * across + t * down; };
-    corners[0] = at(lo[0], lo[1]);
-    corners[1] = at(hi[0], lo[1]);
-    corners[2] = at(hi[0], hi[1]);
-    corners[3] = at(lo[0], hi[1]);
+    out[0] = at(lo[0], lo[1]);
+    out[1] = at(hi[0], lo[1]);
+    out[2] = at(hi[0], hi[1]);
+    out[3] = at(lo[0], hi[1]);
     const glm::vec2 span = uv.max - uv.min;
-    const UvRect whole = uv;
-    uv.min = whole.min + glm::vec2(lo[0], lo[1]) * span;
-    uv.max = whole.min + glm::vec2(hi[0], hi[1]) * span;
+    outUv.min = uv.min + glm::vec2(lo[0], lo[1]) * span;
+    outUv.max = uv.min + glm::vec2(hi[0], hi[1]) * span;
     return true;
+}
+
+// Shrinks a textured parallelogram to the part whose uvs fall inside content, so the
+// transparent border is never rasterised; other quads are left whole. False when nothing
+// visible is left.
+bool TrimToContent(glm::vec2 corners[4], UvRect& uv, glm::vec2 contentMin, glm::vec2 contentMax) {
+    if (contentMin.x >= contentMax.x || contentMin.y >= contentMax.y) return false;
+    if ((contentMin == glm::vec2(0.0f) && contentMax == glm::vec2(1.0f)) || !Parallelogram(corners)) return true;
+    const glm::vec2 whole[4] = {corners[0], corners[1], corners[2], corners[3]};
+    const UvRect wholeUv = uv;
+    return PartOfQuad(whole, wholeUv, contentMin, contentMax, corners, uv);
 }
 
 // Cuts an upright rectangle (corners as DrawTexture takes them, mirrored or not) to lo..hi,
@@ -436,28 +501,34 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     for (int i = 0; i < 4; ++i)
         if (!Finite(corners[i])) return false;
     if (!Finite(uv.min) || !Finite(uv.max)) return false;
+    const float guard = backend->GuardBand();
+    const glm::vec2 lo(-guard);
+    const glm::vec2 hi = glm::vec2(Size()) + guard;
+    auto withinGuard = [&](const glm::vec2 c[4]) {
+        bool within = true;
+        for (int i = 0; i < 4; ++i) within = within && c[i].x >= lo.x && c[i].y >= lo.y && c[i].x <= hi.x && c[i].y <= hi.y;
+        return within;
+    };
+    // Sampling stays inside the picture, so a fully opaque tint leaves opaque parts opaque.
+    const bool seeThroughTint = !(tint.a >= 254.5f / 255.0f) ||
+                                std::min({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) < 0.0f ||
+                                std::max({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) > 1.0f;
     glm::vec2 trimmed[4] = {corners[0], corners[1], corners[2], corners[3]};
     if (Lean()) {
         if (Invisible(tint.a)) return true;
+        if (!texture->pieces_.empty() && backend->SeamlessQuads() && Parallelogram(corners) && withinGuard(corners))
+            return DrawPieces(*texture, corners, uv, tint, !seeThroughTint);
         if (!TrimToContent(trimmed, uv, texture->contentMin_, texture->contentMax_)) return true;  // all transparent
         corners = trimmed;
     }
 
-    const float guard = backend->GuardBand();
-    const glm::vec2 lo(-guard);
-    const glm::vec2 hi = glm::vec2(Size()) + guard;
-    bool within = true;
-    for (int i = 0; i < 4; ++i)
-        within = within && corners[i].x >= lo.x && corners[i].y >= lo.y && corners[i].x <= hi.x && corners[i].y <= hi.y;
+    const bool within = withinGuard(corners);
     ScreenRect upright;
     glm::vec2 cut[4] = {corners[0], corners[1], corners[2], corners[3]};
     // An upright picture stays one quad when cut, so backgrounds keep their fast path.
     if (within || AxisAlignedQuad(corners, upright)) {
         if (!within && !CutUprightQuad(cut, uv, lo, hi)) return true;  // off screen
-        // Sampling stays inside the picture, so every pixel it covers comes out opaque.
-        const bool inside = std::min({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) >= 0.0f &&
-                            std::max({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) <= 1.0f;
-        const bool covers = Lean() && texture->opaque_ && tint.a >= 254.5f / 255.0f && inside;
+        const bool covers = Lean() && texture->opaque_ && !seeThroughTint;
         if (capture_ != nullptr) {
             RenderVertex quad[4];
             QuadVertices(cut, uv, tint, quad);
@@ -473,6 +544,34 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     RenderVertex quad[4];
     QuadVertices(corners, uv, tint, quad);
     return DrawChecked(quad, kQuadIndices, texture.get());
+}
+
+bool RenderDevice::DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint,
+                              bool opaqueTint) {
+    DeviceBackend& backend = *backend_;
+    bool drawn = true;
+    // Pieces never overlap, so their order does not matter: the opaque ones go first, together.
+    for (int pass = opaqueTint ? 0 : 1; pass < 2; ++pass) {
+        const bool opaquePass = pass == 0;
+        if (opaquePass) backend.SetBlending(false);
+        for (const Texture::Piece& piece : texture.pieces_) {
+            if ((opaqueTint && piece.opaque) != opaquePass) continue;
+            glm::vec2 part[4];
+            UvRect partUv;
+            if (!PartOfQuad(corners, uv, glm::max(piece.min, texture.contentMin_), glm::min(piece.max, texture.contentMax_),
+                            part, partUv))
+                continue;
+            if (capture_ != nullptr) {
+                RenderVertex quad[4];
+                QuadVertices(part, partUv, tint, quad);
+                Record(&texture, quad, kQuadIndices, opaquePass);
+            }
+            drawn = backend.DrawQuad(*texture.native_, part, partUv, tint) && drawn;
+        }
+        if (opaquePass) backend.SetBlending(true);
+    }
+    if (!drawn) ReportDrawFailure("a texture");
+    return drawn;
 }
 
 bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
@@ -664,6 +763,7 @@ TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32
     handle->contentMin_ = content.min;
     handle->contentMax_ = content.max;
     handle->opaque_ = content.opaque;
+    handle->pieces_ = std::move(content.pieces);
     liveTextures_.insert(handle.get());
     return handle;
 }

@@ -176,6 +176,8 @@ private:
     // The backend, brought up on first use; null only when nothing can draw.
     DeviceBackend* Backend();
     bool DrawChecked(std::span<const RenderVertex> vertices, std::span<const int> indices, Texture* texture);
+    // A textured parallelogram within the guard band drawn as the picture's pieces.
+    bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint);
     TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
     void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
                 bool opaque = false);

@@ -40,6 +40,15 @@ public:
     glm::vec2 ContentMax() const { return contentMax_; }
     // Every pixel fully opaque.
     bool Opaque() const { return opaque_; }
+    // A large picture as pieces (0..1) that tile its visible part without overlapping: the
+    // cells of a coarse grid, merged along rows, each either fully opaque (filtering included)
+    // or not. Empty for small pictures.
+    struct Piece {
+        glm::vec2 min;
+        glm::vec2 max;
+        bool opaque;
+    };
+    const std::vector<Piece>& Pieces() const { return pieces_; }
 
 private:
     friend class RenderDevice;
@@ -59,6 +68,7 @@ private:
     glm::vec2 contentMin_{0.0f};
     glm::vec2 contentMax_{1.0f};
     bool opaque_ = false;
+    std::vector<Piece> pieces_;
 };
 
 // Empty means "no picture": loading failed or there was nothing to draw.
