@@ -101,6 +101,7 @@ public:
     // While on, draw calls draw nothing (and say they did) but the textures they use are still
     // made, kept until the backend is up: the first frame's art is rasterised while GL starts.
     void SetRehearsal(bool on) { rehearsal_ = on; }
+    bool Rehearsing() const { return rehearsal_; }
 
     // Starts a frame filled with clearColor; drops any clip rects left from the last frame.
     void BeginFrame(glm::vec4 clearColor);

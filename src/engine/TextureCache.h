@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sky {
 
@@ -74,12 +75,20 @@ public:
 
 private:
     struct SvgDocument;
+    // A picture rasterised on a worker while the device rehearses the first frame.
+    struct Job;
+    // Turns every finished or running job into its texture.
+    void Settle();
+    // The texture of pixels rasterised at the given size, cached; logs `error` when there are none.
+    TextureHandle Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width, int height,
+                         const std::vector<std::uint32_t>& pixels, const std::string& error);
     // Parsed once per path; null (remembered) when the file is missing or broken.
     const SvgDocument* Document(const std::string& path);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;
     std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
+    std::unordered_map<std::string, std::unique_ptr<Job>> jobs_;  // by cache key
     TextureLru textures_;
 };
 
