@@ -1,5 +1,7 @@
 #include "engine/RenderSystem.h"
 
+#include "engine/TextureCache.h"
+
 #include <algorithm>
 
 #include "engine/Camera.h"
@@ -110,6 +112,7 @@ void RenderSystem::Render() {
         device_->SetRehearsal(true);
         DrawCameras(cams);
         device_->SetRehearsal(false);
+        device_->Textures().Settle();
     }
     device_->BeginFrame({clear.r, clear.g, clear.b, 1});
     DrawCameras(cams);

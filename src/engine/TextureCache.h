@@ -70,6 +70,10 @@ public:
     std::size_t CachedBytes() const { return textures_.Bytes(); }
     std::size_t CachedCount() const { return textures_.Count(); }
     std::size_t CachedDocuments() const { return documents_.size(); }
+    // Waits for the pictures rasterised in the background during a rehearsal and makes their
+    // textures. Done by the next GetSvg that is not rehearsed; earlier is better while GL starts,
+    // as the textures are then ready before it is.
+    void Settle();
     // Drops cached textures and parsed SVGs (handles held elsewhere stay good).
     void Clear();
 
@@ -77,8 +81,6 @@ private:
     struct SvgDocument;
     // A picture rasterised on a worker while the device rehearses the first frame.
     struct Job;
-    // Turns every finished or running job into its texture.
-    void Settle();
     // The texture of pixels rasterised at the given size, cached; logs `error` when there are none.
     TextureHandle Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width, int height,
                          const std::vector<std::uint32_t>& pixels, const std::string& error);
