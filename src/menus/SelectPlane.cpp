@@ -138,12 +138,6 @@ void SelectPlane::Start() {
     StartRoutine(PlayIntro());
 }
 
-void SelectPlane::OnDestroy() {
-    for (auto& d : _dragObjects)
-        if (d)
-            if (auto* l = d->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-}
-
 void SelectPlane::SetColliders(bool enabled, bool entriesOnly) {
     for (auto& p : m_Planes)
         if (p)
