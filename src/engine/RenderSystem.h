@@ -53,6 +53,8 @@ private:
         Bounds bounds;
     };
     void UpdateVisibility();
+    // Every camera's renderers in drawing order.
+    void DrawCameras(const std::vector<Camera*>& cams);
     bool Holds(const Renderer* r) const;
     void CloseHoles();
     void DrawOverlay();
