@@ -18,8 +18,10 @@
 // only when the owner is destroyed (or CancelInvoke).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ComponentRegistry.h"
@@ -71,6 +73,14 @@ public:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
 
+    // The Stay callbacks come every physics step for every touching pair, so the bridge calls
+    // them only on types that override them. SKY_COMPONENT answers for the type.
+    static constexpr std::uint8_t kTriggerStayHook = 1;
+    static constexpr std::uint8_t kCollisionStayHook = 2;
+    virtual std::uint8_t StayHooks() const { return kTriggerStayHook | kCollisionStayHook; }
+    bool HandlesTriggerStay() const { return stayHooks_ & kTriggerStayHook; }
+    bool HandlesCollisionStay() const { return stayHooks_ & kCollisionStayHook; }
+
     // Routines running on this component.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& routine);
@@ -101,6 +111,17 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
     std::size_t liveSlot_ = 0;  // where World keeps it among the live components
+    std::uint8_t stayHooks_ = kTriggerStayHook | kCollisionStayHook;  // StayHooks(), read once attached
 };
+
+// The Stay hooks type T overrides: its own declaration, or an inherited one other than the
+// empty default, names a member of a class other than Component.
+template <class T>
+constexpr std::uint8_t StayHooksOf() {
+    using TriggerStay = void (Component::*)(Collider2D*);
+    using CollisionStay = void (Component::*)(const Collision2D&);
+    return (std::is_same_v<decltype(&T::OnTriggerStay2D), TriggerStay> ? 0 : Component::kTriggerStayHook) |
+           (std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionStay> ? 0 : Component::kCollisionStayHook);
+}
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 //   SKY_REGISTER_COMPONENT(SceneManage, .Method("ChangeScene", &SceneManage::ChangeScene));
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,11 +61,13 @@ private:
     TypeInfo& info_;
 };
 
-// Inside the class body: names the type for the registry.
+// Inside the class body: names the type for the registry and says which every-step contact
+// callbacks it overrides.
 #define SKY_COMPONENT(Type)                                   \
 public:                                                       \
     static constexpr const char* kTypeName = #Type;           \
     const char* TypeName() const override { return kTypeName; } \
+    std::uint8_t StayHooks() const override { return ::sky::StayHooksOf<Type>(); } \
                                                               \
 private:
 

@@ -12,7 +12,8 @@
 //    Exit on the step it stops, or at once when either collider is disabled, deactivated or
 //    destroyed, or its body stops being simulated. A pair is a trigger pair if either is a trigger.
 //  - Delivered to every enabled component of both colliders' objects, and of the body's object
-//    when the collider sits on a child of it.
+//    when the collider sits on a child of it; Stay only to types that override it (the default
+//    does nothing, and Stay comes every step).
 //  - Box2D never makes contacts between two non-dynamic bodies. Trigger pairs of a kinematic body
 //    with a static or kinematic one (the plane, moved by its transform, against static props) are
 //    found by querying the broad phase after the step around the fixtures of every non-dynamic

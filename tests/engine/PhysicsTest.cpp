@@ -190,6 +190,37 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"StaticColliderMovedByTransform", Kind::None, false, Kind::None, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Stay is called only on types that override it; an override inherited from a base class counts.
+class InheritedLog final : public ContactLog {
+    SKY_COMPONENT(InheritedLog)
+};
+class Quiet final : public Component {
+    SKY_COMPONENT(Quiet)
+};
+class TriggerStayOnly final : public Component {
+    SKY_COMPONENT(TriggerStayOnly)
+public:
+    void OnTriggerStay2D(Collider2D*) override {}
+};
+static_assert(StayHooksOf<Quiet>() == 0);
+static_assert(StayHooksOf<TriggerStayOnly>() == Component::kTriggerStayHook);
+static_assert(StayHooksOf<InheritedLog>() == (Component::kTriggerStayHook | Component::kCollisionStayHook));
+
+TEST_F(PhysicsTest, StayReachesInheritedHandlersBesideComponentsWithout) {
+    GameObject* plane = Make("Plane", {0, 0}, "Player");
+    Body(plane, RigidbodyType2D::Kinematic);
+    Box(plane, {1, 1});
+    plane->AddComponent<Mover>();
+    GameObject* prop = Make("Star", {3, 0}, "Prop");
+    Circle(prop, 0.5f, true);
+    prop->AddComponent<Quiet>();  // passed by, ahead of the one that listens
+    auto* log = prop->AddComponent<InheritedLog>();
+    Step(20);
+    EXPECT_EQ(log->StepOf("TE"), 7);
+    EXPECT_EQ(log->Count("TS"), 6);  // steps 8..13
+    EXPECT_EQ(log->StepOf("TX"), 14);
+}
+
 // Switching the body type inside a trigger hands the pair between Box2D and the kinematic query
 // without a spurious exit or enter.
 TEST_F(PhysicsTest, SwitchingKinematicAndDynamicInsideTriggerKeepsTheContact) {
