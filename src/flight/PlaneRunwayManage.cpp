@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Rigidbody2D.h"
 #include "flight/DinosaurFriend.h"
 #include "flight/PlaneRunwayItem.h"
 #include "flight/PlayerPlane.h"
@@ -80,6 +81,11 @@ void PlaneRunwayManage::SetRunway(RunwaySide side) {
         if (runways[i]) runways[i]->SetPosition(p);
     };
     auto pos = [&](std::size_t i) { return runways[i] ? runways[i]->position() : Vec3(0, kLaidY, 0); };
+    // Parked segments all sit in one spot: their bodies rest, so they make no contacts there.
+    auto simulate = [&](std::size_t i, bool on) {
+        if (runways[i])
+            if (auto* body = runways[i]->GetComponent<Rigidbody2D>()) body->SetSimulated(on);
+    };
     auto popUp = [&](std::size_t i) {
         if (runways[i])
             if (auto* item = runways[i]->GetComponent<PlaneRunwayItem>()) item->PopUp();
@@ -89,7 +95,7 @@ void PlaneRunwayManage::SetRunway(RunwaySide side) {
         if (!_placed) {
             // Starts just beyond the right edge of the view, without animation.
             for (std::size_t i = 0; i < n; ++i)
-                place(i, Vec3(planeX + _leadDistance + kSpacing * float(i), kLaidY, 0));
+                place(i, Vec3(planeX + _leadDistance + kSpacing * float(i), kLaidY, 0)), simulate(i, true);
             _placed = true;
         } else {
             // Turned right over a laid runway: lay it again from its far end.
@@ -103,7 +109,7 @@ void PlaneRunwayManage::SetRunway(RunwaySide side) {
     } else if (n > 0 && side == RunwaySide::LeftRunway) {
         if (!_placed) {
             for (std::size_t i = 0; i < n; ++i)
-                place(i, Vec3(planeX - _leadDistance - kSpacing * float(n - 1 - i), kLaidY, 0));
+                place(i, Vec3(planeX - _leadDistance - kSpacing * float(n - 1 - i), kLaidY, 0)), simulate(i, true);
             _placed = true;
         } else {
             place(n - 1, pos(0) - Vec3(kSpacing, 0, 0));
@@ -114,7 +120,7 @@ void PlaneRunwayManage::SetRunway(RunwaySide side) {
             }
         }
     } else if (side == RunwaySide::NoRunway) {
-        for (std::size_t i = 0; i < n; ++i) place(i, Vec3(0, kParkedY, 0));
+        for (std::size_t i = 0; i < n; ++i) place(i, Vec3(0, kParkedY, 0)), simulate(i, false);
         _placed = false;
         _raised = false;
     }

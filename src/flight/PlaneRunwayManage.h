@@ -1,6 +1,6 @@
 // The conveyor runway: whenever the plane flies low under the child's control, 20 identical
 // segments are laid ahead of it and recycled from behind, so the plane can land anywhere. It is
-// parked again once the camera climbs above y 11. The landing places the decorated end runway.
+// parked again once the camera climbs above y 11; parked segments are not simulated. The landing places the decorated end runway.
 #pragma once
 
 #include <vector>

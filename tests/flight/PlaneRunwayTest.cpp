@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/Physics2D.h"
+#include "engine/Rigidbody2D.h"
 #include "flight/DinosaurFriend.h"
 #include "flight/PlaneRunwayItem.h"
 
@@ -70,9 +73,16 @@ TEST_F(RunwayTest, ParkedAboveElevenAndLaidAgainWithoutPopUp) {
     Step(1);
     EXPECT_FALSE(runway->placed());
     for (auto& seg : runway->runways) EXPECT_EQ(seg->position(), Vec3(0, -5, 0));
+    // Stacked in one spot, the parked segments make no contacts with each other.
+    Step(1);
+    Physics2D* physics = Physics2D::Of(world());
+    auto strip = [](GameObject* seg) { return seg->GetComponentInChildren<BoxCollider2D>(); };
+    for (std::size_t i = 1; i < runway->runways.size(); ++i)
+        EXPECT_FALSE(physics->IsTouching(*strip(runway->runways[0]), *strip(runway->runways[i]))) << i;
     Hold(80, 4, PlayerPlane::ControlMode::PlayerControl);
     Step(1);
     EXPECT_TRUE(runway->placed());
+    for (auto& seg : runway->runways) EXPECT_TRUE(seg->GetComponent<Rigidbody2D>()->simulated());
     EXPECT_NEAR(SegX(0), 80 + runway->leadDistance(), 0.3f);
     EXPECT_EQ(PoppedSegments(), 0);
 }
