@@ -62,6 +62,9 @@ public:
     virtual bool DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) = 0;
     // Whole-pixel clip rect, or none.
     virtual void SetClip(const std::optional<ScreenRect>& rect) = 0;
+    // Offscreen, between frames: the picture becomes width x height, keeping every texture.
+    // False (the old size kept) where the backend cannot.
+    virtual bool Resize(int /*width*/, int /*height*/) { return false; }
 };
 
 // Makes the software backend; null with a log line on failure. window may be null (offscreen).

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/App.h"
+#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
@@ -163,14 +164,18 @@ Routine SelectPlane::PlayIntro() {
         if (!tween) tween = m_Panel->AddComponent<TweenPosition>();
         _panelTween.Reset(tween);
     }
-    if (Camera* cam = Camera::main()) {
-        Vec3 left = cam->ScreenToWorldPoint(Vec3(0, 0, 10));
-        Vec3 right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10));
-        _halfScreen = (right.x - left.x) * 0.5f;
-        if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
-    }
-    _maxX = _halfContent - _halfScreen;
-    _minX = -_maxX;
+    // The row's limits and the prompt at the right edge follow the screen's width.
+    auto measure = [this] {
+        if (Camera* cam = Camera::main()) {
+            Vec3 left = cam->ScreenToWorldPoint(Vec3(0, 0, 10));
+            Vec3 right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10));
+            _halfScreen = (right.x - left.x) * 0.5f;
+            if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
+        }
+        _maxX = _halfContent - _halfScreen;
+        _minX = -_maxX;
+    };
+    Detection::LayOut(*this, {}, measure);
 
     if (TweenPosition* tween = _panelTween.Get()) {
         tween->worldSpace = false;

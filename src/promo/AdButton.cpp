@@ -25,10 +25,14 @@ void AdButton::Fields(FieldVisitor& v) {
 
 void AdButton::Start() {
     // The object is the button's corner: it keeps to the top of the screen, whatever its height.
-    if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-        Vec3 p = gameObject()->localPosition();
-        gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-    }
+    // Its container moves aside on wide screens.
+    Detection::LayOut(*this, {_Ad.Get()}, [this] {
+        if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
+            Vec3 p = gameObject()->localPosition();
+            gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
+        }
+        Detection::AdjustForWideScreen(_Ad.Get(), DetectionKind::Ad);
+    });
     _load = StartRoutine(LoadFeed());
     ListenForClicks();
 }
@@ -52,7 +56,6 @@ void AdButton::RestartFeed() {
 }
 
 Routine AdButton::LoadFeed() {
-    Detection::AdjustForWideScreen(_Ad.Get(), DetectionKind::Ad);
     if (!AdFeedLoader::Reachable(world())) {
         Log::Info("promo: offline, the promotion button leaves the screen");
         world().Destroy(gameObject());

@@ -24,19 +24,21 @@ void AiAdPanel::Fields(FieldVisitor& v) {
 
 void AiAdPanel::Start() {
     // The panel hangs from the top of the screen, whatever its height.
-    if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-        Vec3 p = gameObject()->localPosition();
-        gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-    }
+    Detection::LayOut(*this, {_Ad.Get()}, [this] {
+        if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
+            Vec3 p = gameObject()->localPosition();
+            gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
+        }
+        Detection::IfWideScreen([this] {
+            if (GameObject* ad = _Ad.Get()) ad->SetLocalPosition({240, -61.1f, 0});
+        });
+    });
     StartRoutine(AdTopShow());
 }
 
 void AiAdPanel::SwithAdress() { AdFeedLoader::SwithAdress(); }
 
 Routine AiAdPanel::AdTopShow() {
-    Detection::IfWideScreen([this] {
-        if (GameObject* ad = _Ad.Get()) ad->SetLocalPosition({240, -61.1f, 0});
-    });
     if (!AdFeedLoader::Reachable(world())) co_return;
     // Server choice, the short wait, the request and the reading.
     RoutineHandle load = AdFeedLoader::AdTopShow(*this, _top);

@@ -33,7 +33,7 @@ void PrivacyButton::MoveForWideScreen() {
 }
 
 void PrivacyButton::Start() {
-    Detection::IfWideScreen([this] { MoveForWideScreen(); });
+    Detection::LayOut(*this, {_OK}, [this] { Detection::IfWideScreen([this] { MoveForWideScreen(); }); });
     _chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(_chinese);
     if (_English) _English->SetActive(!_chinese);

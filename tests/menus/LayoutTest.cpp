@@ -2,21 +2,13 @@
 // Chinese: once it has settled, every button and every interface label lies wholly on screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
-
+#include "LayoutCheck.h"
 #include "MenuGame.h"
 #include "core/MgrPrefab.h"
-#include "engine/BoxCollider2D.h"
+#include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ResourceStore.h"
-#include "menus/MyDragObject.h"
-#include "promo/AdButton.h"
-#include "promo/AiAdPanel.h"
 #include "promo/CenterRate.h"
-#include "promo/PosterMove.h"
-#include "ui/UILabel.h"
-#include "ui/UIScrollView.h"
 #include "ui/UITools.h"
 
 namespace sky {
@@ -29,24 +21,6 @@ struct Screen {
     const char* lang;
 };
 
-std::string PathOf(const GameObject* o) {
-    std::string path = o->name();
-    for (const GameObject* p = o->parent(); p; p = p->parent()) path = p->name() + "/" + path;
-    return path;
-}
-
-// Content that scrolls past the screen's edges by design (plane row, shelves, icon grid,
-// posters), and promotion widgets waiting out of view for a feed.
-bool Skipped(const GameObject* o) {
-    for (; o; o = o->parent()) {
-        if (o->GetComponent<MyDragObject>() || o->GetComponent<UIScrollView>() || o->GetComponent<PosterMove>())
-            return true;
-        if (auto* panel = o->GetComponent<AiAdPanel>(); panel && !panel->shown()) return true;
-        if (auto* button = o->GetComponent<AdButton>(); button && !button->shown()) return true;
-    }
-    return false;
-}
-
 class Layout : public ::testing::TestWithParam<Screen> {
 protected:
     std::unique_ptr<MenuGame> Start(const std::string& scene) {
@@ -58,58 +32,9 @@ protected:
         return g;
     }
 
-    // The camera nearest the top that draws the object's layer.
-    static Camera* CameraFor(World& w, const GameObject& o) {
-        Camera* best = nullptr;
-        for (Camera* c : w.FindObjectsOfType<Camera>())
-            if (c->IsActiveAndEnabled() && c->SeesLayer(o.layer()) && (!best || c->depth > best->depth)) best = c;
-        return best;
-    }
-
-    // Fails for every corner of the box (world space) that the camera puts off screen.
-    void ExpectOnScreen(World& w, const GameObject& o, const std::vector<Vec3>& corners, const std::string& what) {
-        Camera* cam = CameraFor(w, o);
-        ASSERT_TRUE(cam) << what;
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const Vec3& c : corners) {
-            Vec3 s = cam->WorldToScreenPoint(c);
-            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
-        }
-        const float w0 = float(GetParam().width), h0 = float(GetParam().height), slack = 0.5f;
-        std::ostringstream rect;
-        rect << "[" << x0 << ", " << y0 << " .. " << x1 << ", " << y1 << "] on " << w0 << "x" << h0;
-        EXPECT_TRUE(x0 >= -slack && y0 >= -slack && x1 <= w0 + slack && y1 <= h0 + slack)
-            << what << " " << rect.str() << " (" << GetParam().lang << ")";
-    }
-
-    // Every button (a solid box collider smaller than the screen) and every interface label.
     void CheckScreen(MenuGame& g, const std::string& what, bool hasButtons = true) {
-        World& w = g.world();
-        int buttons = 0;
-        for (BoxCollider2D* box : w.FindObjectsOfType<BoxCollider2D>()) {
-            GameObject* o = box->gameObject();
-            if (!box->enabled() || box->isTrigger() || Skipped(o)) continue;
-            Vec2 half = box->size() * 0.5f, c = box->offset();
-            std::vector<Vec3> corners;
-            for (Vec2 d : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
-                corners.push_back(o->TransformPoint(Vec3(c + d * half, 0)));
-            Camera* cam = CameraFor(w, *o);
-            if (!cam) continue;
-            Vec3 a = cam->WorldToScreenPoint(corners[0]), b = cam->WorldToScreenPoint(corners[2]);
-            // Backdrops and panels that catch taps across the screen are not buttons.
-            if (std::abs(b.x - a.x) > 0.6f * GetParam().width || std::abs(b.y - a.y) > 0.6f * GetParam().height)
-                continue;
-            ++buttons;
-            ExpectOnScreen(w, *o, corners, what + ": button " + PathOf(o));
-        }
-        if (hasButtons) EXPECT_GT(buttons, 0) << what;
-        for (UILabel* label : w.FindObjectsOfType<UILabel>()) {
-            GameObject* o = label->gameObject();
-            if (!label->IsActiveAndEnabled() || label->text().empty() || Skipped(o)) continue;
-            Bounds b = label->worldBounds();
-            ExpectOnScreen(w, *o, {b.min, {b.max.x, b.min.y, b.min.z}, b.max, {b.min.x, b.max.y, b.min.z}},
-                           what + ": label " + PathOf(o));
-        }
+        test::ExpectLaidOut(g.world(), Vec2(float(GetParam().width), float(GetParam().height)),
+                            what + " (" + GetParam().lang + ")", hasButtons);
     }
 
     // A copy of a resource template under the scene's UI root, checked, then removed.
@@ -170,6 +95,60 @@ INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (std::string(info.param.lang) == "en" ? "_en" : "_zh");
+                         });
+
+// A screen laid out at one size follows the window to others: a touch script's size steps go
+// through the display as a resized window does, and after each one has settled every button and
+// label is on screen again. The sizes go back and forth across the wide-screen line, so a
+// wide-screen move is undone and never made twice.
+struct Resized {
+    const char* scene;
+    const char* page;  // a page opened over it before the first resize, or none
+    bool hasButtons;
+};
+
+class Relayout : public ::testing::TestWithParam<std::tuple<Resized, const char*>> {};
+
+TEST_P(Relayout, EverySizeChangeLaysTheScreenOutAgain) {
+    const auto& [screen, lang] = GetParam();
+    static const glm::ivec2 kSizes[] = {{1024, 768}, {2376, 1080}, {1024, 768}, {2376, 1080}, {1920, 1080}};
+    test::TempDir dir;
+    nlohmann::json script = nlohmann::json::array();
+    for (std::size_t i = 0; i < std::size(kSizes); ++i)
+        script.push_back({{"t", 2.0 * double(i + 1)}, {"size", {kSizes[i].x, kSizes[i].y}}});
+    Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.inputFile = dir.Write("sizes.json", script).string();
+    MenuGame g(screen.scene, lang, std::filesystem::path{}, o);
+    ASSERT_TRUE(g.booted);
+    if (screen.page) {
+        if (std::string(screen.page) == "Prefabs/Rate/CenterRate") PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, 5);
+        auto doc = g.world().GetSystem<ResourceStore>()->LoadTemplate(screen.page);
+        ASSERT_TRUE(doc && g.Find("PromoUI"));
+        g.Run(0.5);
+        ASSERT_TRUE(UITools::AddChildFrom(g.Find("PromoUI"), *doc));
+    }
+    g.Run(1.9 - (screen.page ? 0.5 : 0));
+    test::ExpectLaidOut(g.world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
+    for (glm::ivec2 size : kSizes) {
+        g.Run(2.0);
+        Platform& platform = g.game->host->platform();
+        ASSERT_EQ(glm::ivec2(platform.screenWidth, platform.screenHeight), size);
+        test::ExpectLaidOut(g.world(), Vec2(size),
+                            std::string(screen.scene) + " after a resize (" + lang + ")", screen.hasButtons);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Relayout,
+                         ::testing::Combine(::testing::Values(Resized{"title", "Prefabs/Ad/AdView", true},
+                                                              Resized{"selectmap", "Prefabs/Rate/CenterRate", true},
+                                                              Resized{"selectplane", nullptr, false},
+                                                              Resized{"collection", nullptr, true}),
+                                            ::testing::Values("en", "zh-Hans")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).scene) +
+                                    (std::string(std::get<1>(info.param)) == "en" ? "_en" : "_zh");
                          });
 
 }  // namespace
