@@ -25,6 +25,7 @@
 #include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
 #include "menus/LayoutCheck.h"
+#include "menus/MenuGame.h"
 
 namespace sky {
 namespace {
@@ -156,6 +157,8 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
     o.height = 720;
     o.offline = true;
     o.dataDir = data.path().string();
+    std::vector<std::pair<glm::ivec2, std::map<std::string, test::ScreenBox>>> seen;
+    {
     GameHost host(o);
     ASSERT_TRUE(host.Boot());
     RenderDevice* device = host.world().GetSystem<RenderSystem>()->device();
@@ -174,6 +177,7 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
         ASSERT_EQ(size, wanted) << what;
         ASSERT_EQ(glm::ivec2(host.platform().screenWidth, host.platform().screenHeight), size) << what;
         test::ExpectLaidOut(host.world(), Vec2(size), "title " + what);
+        seen.emplace_back(size, test::LaidOut(host.world(), Vec2(size)));
     };
     host.Advance(1.0);
     check({1280, 720}, "at the start");
@@ -187,6 +191,33 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
     f11.key.windowID = SDL_GetWindowID(device->NativeWindow());
     SDL_PushEvent(&f11);
     check(kScreen, "fullscreen");
+    }
+
+    // What stands still on the title is where a game started at each size puts it. The window's
+    // frames follow the window manager's pace, so only what stands still is compared, by its
+    // centre (some buttons pulse about it).
+    for (const auto& [size, window] : seen) {
+        Options start;
+        start.width = size.x;
+        start.height = size.y;
+        test::MenuGame g("title", "en", {}, start);
+        ASSERT_TRUE(g.booted);
+        g.Run(2.0);
+        const auto early = test::LaidOut(g.world(), Vec2(size));
+        g.Run(0.37);
+        int compared = 0;
+        for (const auto& [name, box] : test::LaidOut(g.world(), Vec2(size))) {
+            auto before = early.find(name);
+            if (before == early.end() || glm::distance(before->second.centre(), box.centre()) > 0.01f) continue;
+            ++compared;
+            auto got = window.find(name);
+            ASSERT_NE(got, window.end()) << name << " at " << size.x << "x" << size.y;
+            EXPECT_LT(glm::distance(got->second.centre(), box.centre()), 1.0f)
+                << name << " at " << size.x << "x" << size.y << ": " << got->second << " in the window, " << box
+                << " when started there";
+        }
+        EXPECT_GT(compared, 3) << size.x << "x" << size.y;
+    }
 }
 
 }  // namespace

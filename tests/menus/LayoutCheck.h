@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,50 +50,73 @@ inline Camera* CameraFor(World& w, const GameObject& o) {
     return best;
 }
 
-// Fails for a box (corners in world space) that its camera puts partly off a screen of `screen`
-// pixels.
-inline void ExpectOnScreen(World& w, const GameObject& o, const std::vector<Vec3>& corners, Vec2 screen,
-                           const std::string& what) {
-    Camera* cam = CameraFor(w, o);
-    ASSERT_TRUE(cam) << what;
+// Where a box (corners in world space) lies on screen, in pixels.
+struct ScreenBox {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec3& c : corners) {
-        Vec3 s = cam->WorldToScreenPoint(c);
-        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+    bool Inside(Vec2 screen, float slack = 0.5f) const {
+        return x0 >= -slack && y0 >= -slack && x1 <= screen.x + slack && y1 <= screen.y + slack;
     }
-    const float slack = 0.5f;
-    std::ostringstream rect;
-    rect << "[" << x0 << ", " << y0 << " .. " << x1 << ", " << y1 << "] on " << screen.x << "x" << screen.y;
-    EXPECT_TRUE(x0 >= -slack && y0 >= -slack && x1 <= screen.x + slack && y1 <= screen.y + slack)
-        << what << " " << rect.str();
+    Vec2 centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScreenBox& b) {
+    return out << "[" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
 }
 
-// Every button and every interface label of the world on a screen of `screen` pixels.
-inline void ExpectLaidOut(World& w, Vec2 screen, const std::string& what, bool hasButtons = true) {
-    int buttons = 0;
+inline ScreenBox BoxOnScreen(const Camera& cam, const std::vector<Vec3>& corners) {
+    ScreenBox b;
+    for (const Vec3& c : corners) {
+        Vec3 s = cam.WorldToScreenPoint(c);
+        b.x0 = std::min(b.x0, s.x), b.x1 = std::max(b.x1, s.x), b.y0 = std::min(b.y0, s.y), b.y1 = std::max(b.y1, s.y);
+    }
+    return b;
+}
+
+// Every button (a solid box collider smaller than the screen) and every interface label that
+// does not scroll, by path ("button Title/Start", "label Title/Start/Text"; a repeated path gets
+// "#2", "#3" …), with where it lies on a screen of `screen` pixels.
+inline std::map<std::string, ScreenBox> LaidOut(World& w, Vec2 screen) {
+    std::map<std::string, ScreenBox> out;
+    auto add = [&](std::string key, const ScreenBox& box) {
+        for (int n = 2; out.count(key); ++n) key = key.substr(0, key.rfind('#')) + "#" + std::to_string(n);
+        out[key] = box;
+    };
     for (BoxCollider2D* box : w.FindObjectsOfType<BoxCollider2D>()) {
         GameObject* o = box->gameObject();
         if (!box->enabled() || box->isTrigger() || ScrollsOrWaits(o)) continue;
+        Camera* cam = CameraFor(w, *o);
+        if (!cam) continue;
         Vec2 half = box->size() * 0.5f, c = box->offset();
         std::vector<Vec3> corners;
         for (Vec2 d : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
             corners.push_back(o->TransformPoint(Vec3(c + d * half, 0)));
-        Camera* cam = CameraFor(w, *o);
-        if (!cam) continue;
-        Vec3 a = cam->WorldToScreenPoint(corners[0]), b = cam->WorldToScreenPoint(corners[2]);
+        ScreenBox b = BoxOnScreen(*cam, corners);
         // Backdrops and panels that catch taps across the screen are not buttons.
-        if (std::abs(b.x - a.x) > 0.6f * screen.x || std::abs(b.y - a.y) > 0.6f * screen.y) continue;
-        ++buttons;
-        ExpectOnScreen(w, *o, corners, screen, what + ": button " + PathOf(o));
+        if (b.x1 - b.x0 > 0.6f * screen.x || b.y1 - b.y0 > 0.6f * screen.y) continue;
+        add("button " + PathOf(o), b);
     }
-    if (hasButtons) EXPECT_GT(buttons, 0) << what;
     for (UILabel* label : w.FindObjectsOfType<UILabel>()) {
         GameObject* o = label->gameObject();
         if (!label->IsActiveAndEnabled() || label->text().empty() || ScrollsOrWaits(o)) continue;
+        Camera* cam = CameraFor(w, *o);
+        if (!cam) {
+            add("label " + PathOf(o) + " (no camera draws it)", ScreenBox{-1e9f, -1e9f, -1e9f, -1e9f});
+            continue;
+        }
         Bounds b = label->worldBounds();
-        ExpectOnScreen(w, *o, {b.min, {b.max.x, b.min.y, b.min.z}, b.max, {b.min.x, b.max.y, b.min.z}}, screen,
-                       what + ": label " + PathOf(o));
+        add("label " + PathOf(o), BoxOnScreen(*cam, {b.min, {b.max.x, b.min.y, b.min.z}, b.max, {b.min.x, b.max.y, b.min.z}}));
     }
+    return out;
+}
+
+// Every button and every interface label of the world lies wholly on a screen of `screen` pixels.
+inline void ExpectLaidOut(World& w, Vec2 screen, const std::string& what, bool hasButtons = true) {
+    int buttons = 0;
+    for (const auto& [name, box] : LaidOut(w, screen)) {
+        buttons += name.starts_with("button ");
+        EXPECT_TRUE(box.Inside(screen)) << what << ": " << name << " " << box << " on " << screen.x << "x" << screen.y;
+    }
+    if (hasButtons) EXPECT_GT(buttons, 0) << what;
 }
 
 }  // namespace sky::test

@@ -97,46 +97,80 @@ INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                                     (std::string(info.param.lang) == "en" ? "_en" : "_zh");
                          });
 
-// A screen laid out at one size follows the window to others: a touch script's size steps go
-// through the display as a resized window does, and after each one has settled every button and
-// label is on screen again. The sizes go back and forth across the wide-screen line, so a
-// wide-screen move is undone and never made twice.
+// A screen laid out at one size follows the window to others by the same rules as at the
+// start: a touch script's size steps go through the display as a resized window does, and once
+// each has settled every button and label is where a game started at that size puts it (and on
+// screen). The sizes go back and forth across the wide-screen line, so a wide-screen move is
+// undone and never made twice.
 struct Resized {
     const char* scene;
     const char* page;  // a page opened over it before the first resize, or none
     bool hasButtons;
 };
 
-class Relayout : public ::testing::TestWithParam<std::tuple<Resized, const char*>> {};
+class Relayout : public ::testing::TestWithParam<std::tuple<Resized, const char*>> {
+protected:
+    static constexpr double kPageAt = 0.5, kFirstLook = 1.9, kStepGap = 2.0;
 
-TEST_P(Relayout, EverySizeChangeLaysTheScreenOutAgain) {
-    const auto& [screen, lang] = GetParam();
-    static const glm::ivec2 kSizes[] = {{1024, 768}, {2376, 1080}, {1024, 768}, {2376, 1080}, {1920, 1080}};
-    test::TempDir dir;
-    nlohmann::json script = nlohmann::json::array();
-    for (std::size_t i = 0; i < std::size(kSizes); ++i)
-        script.push_back({{"t", 2.0 * double(i + 1)}, {"size", {kSizes[i].x, kSizes[i].y}}});
-    Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.inputFile = dir.Write("sizes.json", script).string();
-    MenuGame g(screen.scene, lang, std::filesystem::path{}, o);
-    ASSERT_TRUE(g.booted);
-    if (screen.page) {
-        if (std::string(screen.page) == "Prefabs/Rate/CenterRate") PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, 5);
-        auto doc = g.world().GetSystem<ResourceStore>()->LoadTemplate(screen.page);
-        ASSERT_TRUE(doc && g.Find("PromoUI"));
-        g.Run(0.5);
-        ASSERT_TRUE(UITools::AddChildFrom(g.Find("PromoUI"), *doc));
+    // A game of the parameter's scene and language at `size`, with its page opened at kPageAt,
+    // run to `seconds`; `sizes` are size steps, one every kStepGap seconds.
+    std::unique_ptr<MenuGame> Play(glm::ivec2 size, const std::vector<glm::ivec2>& sizes, test::TempDir& dir) {
+        const auto& [screen, lang] = GetParam();
+        Options o;
+        o.width = size.x;
+        o.height = size.y;
+        o.seed = 7;
+        nlohmann::json script = nlohmann::json::array();
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            script.push_back({{"t", kStepGap * double(i + 1)}, {"size", {sizes[i].x, sizes[i].y}}});
+        if (!sizes.empty()) o.inputFile = dir.Write("sizes.json", script).string();
+        auto g = std::make_unique<MenuGame>(screen.scene, lang, std::filesystem::path{}, o);
+        EXPECT_TRUE(g->booted);
+        g->Run(kPageAt);
+        if (screen.page) {
+            if (std::string(screen.page) == "Prefabs/Rate/CenterRate")
+                PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, 5);
+            auto doc = g->world().GetSystem<ResourceStore>()->LoadTemplate(screen.page);
+            EXPECT_TRUE(doc && g->Find("PromoUI") && UITools::AddChildFrom(g->Find("PromoUI"), *doc));
+        }
+        return g;
     }
-    g.Run(1.9 - (screen.page ? 0.5 : 0));
-    test::ExpectLaidOut(g.world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
-    for (glm::ivec2 size : kSizes) {
-        g.Run(2.0);
-        Platform& platform = g.game->host->platform();
-        ASSERT_EQ(glm::ivec2(platform.screenWidth, platform.screenHeight), size);
-        test::ExpectLaidOut(g.world(), Vec2(size),
-                            std::string(screen.scene) + " after a resize (" + lang + ")", screen.hasButtons);
+};
+
+TEST_P(Relayout, EverySizeChangeLaysTheScreenOutAsAStartAtThatSize) {
+    const auto& [screen, lang] = GetParam();
+    const std::vector<glm::ivec2> sizes = {{1024, 768}, {2376, 1080}, {1024, 768}, {2376, 1080}, {1920, 1080}};
+    test::TempDir dir;
+    std::vector<std::map<std::string, test::ScreenBox>> seen;
+    {
+        auto g = Play({1280, 720}, sizes, dir);
+        g->Run(kFirstLook - kPageAt);
+        test::ExpectLaidOut(g->world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
+        for (glm::ivec2 size : sizes) {
+            g->Run(kStepGap);
+            Platform& platform = g->game->host->platform();
+            ASSERT_EQ(glm::ivec2(platform.screenWidth, platform.screenHeight), size);
+            test::ExpectLaidOut(g->world(), Vec2(size), std::string(screen.scene) + " after a resize (" + lang + ")",
+                                screen.hasButtons);
+            seen.push_back(test::LaidOut(g->world(), Vec2(size)));
+        }
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        auto fresh = Play(sizes[i], {}, dir);
+        fresh->Run(kFirstLook + kStepGap * double(i + 1) - kPageAt);
+        const std::string at = std::to_string(sizes[i].x) + "x" + std::to_string(sizes[i].y) + " (" + lang + ")";
+        for (const auto& [name, box] : test::LaidOut(fresh->world(), Vec2(sizes[i]))) {
+            auto it = seen[i].find(name);
+            if (it == seen[i].end()) {
+                ADD_FAILURE() << screen.scene << " resized to " << at << " has no " << name;
+                continue;
+            }
+            const test::ScreenBox& got = it->second;
+            const float off = std::max({std::abs(got.x0 - box.x0), std::abs(got.y0 - box.y0), std::abs(got.x1 - box.x1),
+                                        std::abs(got.y1 - box.y1)});
+            EXPECT_LT(off, 1.0f) << screen.scene << " resized to " << at << ": " << name << " at " << got
+                                 << ", started there at " << box;
+        }
     }
 }
 
