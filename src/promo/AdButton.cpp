@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "promo/AdTopEdge.h"
 #include "promo/AdView.h"
 #include "ui/TweenPosition.h"
 #include "ui/UIEventListener.h"
@@ -24,13 +25,9 @@ void AdButton::Fields(FieldVisitor& v) {
 }
 
 void AdButton::Start() {
-    // The object is the button's corner: it keeps to the top of the screen, whatever its height.
-    // Its container moves aside on wide screens.
+    // The object is the button's corner; its container moves aside on wide screens.
     Detection::LayOut(*this, {_Ad.Get()}, [this] {
-        if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-            Vec3 p = gameObject()->localPosition();
-            gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-        }
+        AdTopEdge::Snap(*gameObject());
         Detection::AdjustForWideScreen(_Ad.Get(), DetectionKind::Ad);
     });
     _load = StartRoutine(LoadFeed());

@@ -7,9 +7,9 @@
 #include "core/MgrTool.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "promo/AdTopEdge.h"
 #include "promo/AiAdIcon.h"
 #include "ui/TweenPosition.h"
-#include "ui/UIRoot.h"
 #include "ui/UITexture.h"
 
 namespace sky {
@@ -23,12 +23,8 @@ void AiAdPanel::Fields(FieldVisitor& v) {
 }
 
 void AiAdPanel::Start() {
-    // The panel hangs from the top of the screen, whatever its height.
     Detection::LayOut(*this, {_Ad.Get()}, [this] {
-        if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-            Vec3 p = gameObject()->localPosition();
-            gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-        }
+        AdTopEdge::Snap(*gameObject());
         Detection::IfWideScreen([this] {
             if (GameObject* ad = _Ad.Get()) ad->SetLocalPosition({240, -61.1f, 0});
         });
