@@ -114,11 +114,16 @@ Routine SceneManage::RevealGrounds() {
 void SceneManage::SetupGuide() {
     GameObject* guide = guideButton;
     if (!guide) return;
-    Detection::LayOut(*this, {guide}, [g = Ref<GameObject>(guide)] {
+    // Placed against the right edge of the view as the camera stands now; laid out again for
+    // another screen size, it keeps to that place as if the camera had not moved since.
+    Camera* startCam = Camera::main();
+    const float camAtStart = startCam ? startCam->gameObject()->position().x : 0;
+    Detection::LayOut(*this, {guide}, [g = Ref<GameObject>(guide), camAtStart] {
         if (!g) return;
         if (Camera* cam = Camera::main()) {
             float depth = -cam->gameObject()->position().z;
-            float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, depth)).x;
+            float travelled = cam->gameObject()->position().x - camAtStart;
+            float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, depth)).x - travelled;
             g->SetPosition(Vec3(right - 2.2f, g->position().y, 0));
         }
         Detection::IfWideScreen([&g] { g->SetLocalPosition(g->localPosition() - Vec3(1.2f, 0, 0)); });

@@ -106,6 +106,7 @@ struct Resized {
     const char* scene;
     const char* page;  // a page opened over it before the first resize, or none
     bool hasButtons;
+    bool allOnScreen = true;  // false where scenery with colliders scrolls past (a map)
 };
 
 class Relayout : public ::testing::TestWithParam<std::tuple<Resized, const char*>> {
@@ -145,13 +146,15 @@ TEST_P(Relayout, EverySizeChangeLaysTheScreenOutAsAStartAtThatSize) {
     {
         auto g = Play({1280, 720}, sizes, dir);
         g->Run(kFirstLook - kPageAt);
-        test::ExpectLaidOut(g->world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
+        if (screen.allOnScreen)
+            test::ExpectLaidOut(g->world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
         for (glm::ivec2 size : sizes) {
             g->Run(kStepGap);
             Platform& platform = g->game->host->platform();
             ASSERT_EQ(glm::ivec2(platform.screenWidth, platform.screenHeight), size);
-            test::ExpectLaidOut(g->world(), Vec2(size), std::string(screen.scene) + " after a resize (" + lang + ")",
-                                screen.hasButtons);
+            if (screen.allOnScreen)
+                test::ExpectLaidOut(g->world(), Vec2(size), std::string(screen.scene) + " after a resize (" + lang + ")",
+                                    screen.hasButtons);
             seen.push_back(test::LaidOut(g->world(), Vec2(size)));
         }
     }
@@ -178,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, Relayout,
                          ::testing::Combine(::testing::Values(Resized{"title", "Prefabs/Ad/AdView", true},
                                                               Resized{"selectmap", "Prefabs/Rate/CenterRate", true},
                                                               Resized{"selectplane", nullptr, false},
-                                                              Resized{"collection", nullptr, true}),
+                                                              Resized{"collection", nullptr, true},
+                                                              Resized{"e_01", nullptr, true, false}),
                                             ::testing::Values("en", "zh-Hans")),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).scene) +
