@@ -1,6 +1,5 @@
 #include "engine/Display.h"
 
-#include "engine/Log.h"
 #include "engine/Platform.h"
 
 namespace sky {
@@ -15,7 +14,6 @@ void Display::NoteSize(glm::ivec2 size) {
     const bool first = size_.x == 0;
     size_ = size;
     if (first) return;
-    Log::Info("display: " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", laying out again");
     resized.Invoke(size);
 }
 
