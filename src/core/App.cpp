@@ -15,7 +15,7 @@
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 namespace sky {
 namespace {
@@ -36,7 +36,7 @@ Registry g_registry;
 
 // Asking for the gesture recognizer brings the root up first, which spawns it.
 const bool g_gestureHook = [] {
-    FingerGestures::onInstanceRequested = [] { App::EnsureInstance(); };
+    GestureInput::onInstanceRequested = [] { App::EnsureInstance(); };
     return true;
 }();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Detection.h"
+#include "core/helpers/Detection.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "flight/DinosaurFriend.h"

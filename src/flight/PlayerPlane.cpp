@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
+#include "core/relays/Collider2DEvent.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -19,7 +19,7 @@
 #include "flight/Camera2DFollow.h"
 #include "flight/DinosaurPilot.h"
 #include "flight/PlaneTrail.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "tween/ParamTween.h"
 #include "ui/UIEventSystem.h"
@@ -101,7 +101,7 @@ void PlayerPlane::Start() {
             ->Event_TriggerEnter2D.Add([this](GameObject* self, Collider2D* other) { OnWheelTrigger(self, other); }, this);
     if (_planeWater)
         _planeWater->Event_Event.Add([this](TrackEntry& entry, const SkeletonEvent& e) { OnWaterEvent(entry, e); }, this);
-    if (FingerGestures* gestures = FingerGestures::Instance()) {
+    if (GestureInput* gestures = GestureInput::Instance()) {
         gestures->OnFingerDown.Add([this](const FingerEvent& e) { OnFingerDown(e); }, this);
         gestures->OnFingerUp.Add([this](const FingerEvent& e) { OnFingerUp(e); }, this);
     }
@@ -233,7 +233,7 @@ void PlayerPlane::AimAtFinger(float dt) {
     Camera* cam = Camera::main();
     _holdTime += dt;
     if (!cam) return;
-    FingerGestures* gestures = FingerGestures::Instance();
+    GestureInput* gestures = GestureInput::Instance();
     if (!gestures) return;
     Vec2 screen = gestures->GetFinger(0).position;  // engine screen pixels, top-left origin
     _fingerScreen = Vec3(screen.x, screen.y, DepthOfGround(*cam));

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/Detection.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

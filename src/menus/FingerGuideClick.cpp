@@ -1,6 +1,6 @@
 #include "menus/FingerGuideClick.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "ui/TweenAlpha.h"
 #include "ui/TweenScale.h"

@@ -1,6 +1,6 @@
 #include "menus/FingerGuideSlide.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "ui/TweenPosition.h"
 

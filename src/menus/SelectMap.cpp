@@ -1,11 +1,11 @@
 #include "menus/SelectMap.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyData.h"
+#include "core/helpers/Detection.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyData.h"
-#include "core/MyTween.h"
+#include "core/helpers/Detection.h"
+#include "core/helpers/MyData.h"
+#include "core/helpers/MyTween.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

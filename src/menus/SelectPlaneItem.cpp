@@ -1,6 +1,6 @@
 #include "menus/SelectPlaneItem.h"
 
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/GameObject.h"
 #include "menus/SelectPlane.h"
 #include "skeleton/SkeletonAnimation.h"

@@ -1,9 +1,9 @@
 #include "promo/AdButton.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrResource.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"

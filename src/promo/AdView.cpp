@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"

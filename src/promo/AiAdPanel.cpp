@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "promo/AdTopEdge.h"

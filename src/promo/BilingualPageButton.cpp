@@ -1,7 +1,7 @@
 #include "promo/BilingualPageButton.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
+#include "core/helpers/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
 #include "promo/FixAdView.h"
 
-#include "core/Detection.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/World.h"

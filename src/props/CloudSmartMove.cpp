@@ -1,8 +1,8 @@
 #include "props/CloudSmartMove.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"

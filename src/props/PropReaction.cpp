@@ -1,18 +1,18 @@
 #include "props/PropReaction.h"
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/RenderSystem.h"
+#include "engine/Renderer.h"
 #include "engine/World.h"
 #include "flight/DinosaurPilot.h"
-#include "engine/Renderer.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

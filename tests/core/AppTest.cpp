@@ -14,7 +14,7 @@
 #include "core/MgrTool.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 namespace sky {
 namespace {
@@ -48,7 +48,7 @@ TEST(AppTest, FirstAccessorMakesOneRootWithSevenManagers) {
     EXPECT_EQ(audio->gameObject()->name(), "MgrAudio");
     EXPECT_EQ(App::Tool()->gameObject()->name(), "MgrTool");
     EXPECT_EQ(App::Level()->gameObject()->parent(), app->gameObject());
-    EXPECT_NE(FingerGestures::Instance(), nullptr);  // spawned from _FingerGesture
+    EXPECT_NE(GestureInput::Instance(), nullptr);  // spawned from _FingerGesture
     EXPECT_EQ(App::Data()->_InAppTitleRateOpenNum, 0);
     EXPECT_EQ(App::Data()->_InAppSelectLevelRateOpenNum, 0);
 }
@@ -156,9 +156,9 @@ TEST(AppTest, GesturesComeBackOnAfterEverySceneLoad) {
     TestGame game;
     ASSERT_TRUE(game.host->Boot());
     App::Tool()->DisableGestures(true);
-    ASSERT_FALSE(FingerGestures::Instance()->enabled());
+    ASSERT_FALSE(GestureInput::Instance()->enabled());
     game.world().LoadSceneNow("Loading");
-    EXPECT_TRUE(FingerGestures::Instance()->enabled());
+    EXPECT_TRUE(GestureInput::Instance()->enabled());
 }
 
 }  // namespace

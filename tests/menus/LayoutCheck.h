@@ -116,7 +116,9 @@ inline void ExpectLaidOut(World& w, Vec2 screen, const std::string& what, bool h
         buttons += name.starts_with("button ");
         EXPECT_TRUE(box.Inside(screen)) << what << ": " << name << " " << box << " on " << screen.x << "x" << screen.y;
     }
-    if (hasButtons) EXPECT_GT(buttons, 0) << what;
+    if (hasButtons) {
+        EXPECT_GT(buttons, 0) << what;
+    }
 }
 
 }  // namespace sky::test

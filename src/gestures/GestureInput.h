@@ -20,14 +20,14 @@ struct FingerEvent {
     float timeHeldDown = 0;  // seconds, on finger-up
 };
 
-class FingerGestures final : public Component {
-    SKY_COMPONENT(FingerGestures)
+class GestureInput final : public Component {
+    SKY_COMPONENT(GestureInput)
 public:
     static constexpr int kMaxFingers = 5;
 
     // The live recognizer, after the hook below has made sure the game's root (which spawns it)
     // exists. Null when no recognizer is in the loaded scenes.
-    static FingerGestures* Instance();
+    static GestureInput* Instance();
     // Set by the game so asking for the recognizer first brings up the application root. A plain
     // function pointer: it is set from another file's static initialiser, so it must need none.
     static void (*onInstanceRequested)();
@@ -53,7 +53,7 @@ public:
 private:
     void ReadTouches();
     Finger fingers_[kMaxFingers];
-    static Ref<FingerGestures> instance_;
+    static Ref<GestureInput> instance_;
 };
 
 }  // namespace sky
