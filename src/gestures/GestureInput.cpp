@@ -5,17 +5,24 @@
 #include "engine/World.h"
 
 namespace sky {
+namespace {
+
+// The world's live recognizer.
+struct LiveGestureInput final : WorldSystem {
+    Ref<GestureInput> live;
+};
+
+}  // namespace
 
 void (*GestureInput::onInstanceRequested)() = nullptr;
-Ref<GestureInput> GestureInput::instance_;
 
 GestureInput* GestureInput::Instance() {
     if (onInstanceRequested) onInstanceRequested();
     World* world = World::Current();
-    // The one remembered belongs to the current world only.
-    if (instance_ && (!world || &instance_->world() != world)) instance_.Reset();
-    if (!instance_ && world) instance_.Reset(world->FindObjectOfType<GestureInput>(true));
-    return instance_.Get();
+    if (!world) return nullptr;
+    Ref<GestureInput>& live = world->SystemOf<LiveGestureInput>().live;
+    if (!live) live.Reset(world->FindObjectOfType<GestureInput>(true));
+    return live.Get();
 }
 
 const GestureInput::Finger& GestureInput::GetFinger(int index) const {
@@ -24,12 +31,13 @@ const GestureInput::Finger& GestureInput::GetFinger(int index) const {
 }
 
 void GestureInput::Awake() {
-    if (instance_ && instance_.Get() != this) {
+    Ref<GestureInput>& live = world().SystemOf<LiveGestureInput>().live;
+    if (live && live.Get() != this) {
         // One recognizer per run: a second copy (a scene that carries its own) goes away.
         world().Destroy(gameObject());
         return;
     }
-    instance_.Reset(this);
+    live.Reset(this);
     world().DontDestroyOnLoad(gameObject());
     for (auto& f : fingers_) f = Finger{};
 }
@@ -42,10 +50,6 @@ void GestureInput::OnDisable() {
     if (auto* input = world().GetSystem<Input>()) input->touchesRead.RemoveAll(this);
     // Fingers held while switched off are forgotten, so no stray finger-up arrives later.
     for (auto& f : fingers_) f = Finger{};
-}
-
-void GestureInput::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
 }
 
 void GestureInput::ReadTouches() {

@@ -1,7 +1,8 @@
 // The finger-gesture recognizer: turns the engine's touches into finger-down and finger-up
 // events with positions. It lives on its own object, kept across scene loads, and can be switched
 // off (no events while disabled) and on again. The finger slots and the events are the live
-// recognizer's own, so each world (each run, each test) has its own. Touches are read at the
+// recognizer's own, and the world remembers which recognizer is live, so each world (each run,
+// each test) has its own. Touches are read at the
 // start of the frame, right after the input system has taken them in, so a press is seen by the
 // same frame's FixedUpdate and Update.
 #pragma once
@@ -48,12 +49,10 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void ReadTouches();
     Finger fingers_[kMaxFingers];
-    static Ref<GestureInput> instance_;
 };
 
 }  // namespace sky

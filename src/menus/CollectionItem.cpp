@@ -29,11 +29,6 @@ void CollectionItem::Start() {
     }
 }
 
-void CollectionItem::OnDestroy() {
-    if (_tapTarget)
-        if (auto* l = _tapTarget->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void CollectionItem::OfferReveal() {
     if (!_tapTarget || _offered) return;
     _offered = true;

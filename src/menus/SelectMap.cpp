@@ -39,14 +39,6 @@ void SelectMap::Start() {
     }
 }
 
-void SelectMap::OnDestroy() {
-    for (auto& f : headflagsGO)
-        if (f)
-            if (auto* l = f->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-    if (collectButton)
-        if (auto* l = collectButton->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void SelectMap::PlayEntrySounds() {
     if (MgrAudio* audio = App::Audio()) {
         audio->PlayTracked("background_sea", true, 1, 1);

@@ -19,10 +19,6 @@ void SelectPlaneItem::BindClick() {
     l->onClick.Add([this](GameObject* entry) { OnItemClicked(entry); }, this);
 }
 
-void SelectPlaneItem::OnDestroy() {
-    if (auto* l = GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void SelectPlaneItem::OnItemClicked(GameObject*) {
     // The click may come from a child picture; the entry is this object.
     if (_selectPlane) _selectPlane->ChoosePlane(gameObject());

@@ -27,14 +27,8 @@ void BilingualPageButton::Start() {
     _chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(_chinese);
     if (_English) _English->SetActive(!_chinese);
-    _clickTarget = ClickTarget();
-    if (_clickTarget)
-        UIEventListener::Get(_clickTarget)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
-}
-
-void BilingualPageButton::OnDestroy() {
-    if (_clickTarget)
-        if (auto* l = _clickTarget->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
+    if (GameObject* target = ClickTarget())
+        UIEventListener::Get(target)->onClick.Add([this](GameObject* b) { OnClick(b); }, this);
 }
 
 void BilingualPageButton::OnClick(GameObject*) {

@@ -26,7 +26,6 @@ public:
     GameObject* OpenPage(const std::string& name);
 
     void Start() override;
-    void OnDestroy() override;
 
 protected:
     struct Pages {
@@ -45,7 +44,6 @@ private:
     Pages _pages;
     bool _ready = true;
     bool _chinese = false;
-    Ref<GameObject> _clickTarget;
 };
 
 }  // namespace sky

@@ -91,7 +91,6 @@ void PropReaction::Start() {
     }
     if (pattern_.watchPlane) {
         if (GameObject* trigger = TriggerObject()) {
-            _watched = trigger;
             auto* relay = Collider2DEvent::Get(trigger);
             relay->Event_TriggerEnter2D.Add([this](GameObject* self, Collider2D* other) { OnPlaneEnter(self, other); },
                                             this);
@@ -101,19 +100,6 @@ void PropReaction::Start() {
     }
     Begin();
     if (pattern_.sleepOffScreen && vr && !OnScreenNow(vr)) gameObject()->SetActive(false);
-}
-
-void PropReaction::OnDestroy() {
-    if (vr)
-        if (auto* relay = vr->GetComponent<VisibleEvent>()) {
-            relay->Event_BecameVisible.RemoveAll(this);
-            relay->Event_BecameInvisible.RemoveAll(this);
-        }
-    if (_watched)
-        if (auto* relay = _watched->GetComponent<Collider2DEvent>()) {
-            relay->Event_TriggerEnter2D.RemoveAll(this);
-            relay->Event_TriggerExit2D.RemoveAll(this);
-        }
 }
 
 void PropReaction::Appear() {

@@ -143,6 +143,29 @@ TEST(AppTest, SecondRootPlacedInASceneGivesWay) {
     EXPECT_EQ(game.world().Find("StrayApp"), nullptr);
 }
 
+// Two runs alive at once (the newer one current): each has its own root, managers and gesture
+// recognizer, and the older one gets its own back when the newer one ends.
+TEST(AppTest, EachRunKeepsItsOwnRootAndRecognizer) {
+    TestGame first;
+    ASSERT_TRUE(first.BootEmpty());
+    App* firstApp = App::Instance();
+    GestureInput* firstInput = GestureInput::Instance();
+    ASSERT_NE(firstInput, nullptr);
+    {
+        TestGame second;
+        ASSERT_TRUE(second.BootEmpty());
+        second.Run(0.1);
+        for (Component* c : std::initializer_list<Component*>{App::Instance(), App::Tool(), App::Level(),
+                                                             App::Scene(), GestureInput::Instance()}) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(&c->world(), &second.world()) << c->TypeName();
+        }
+    }
+    EXPECT_EQ(App::Instance(), firstApp);
+    EXPECT_EQ(GestureInput::Instance(), firstInput);
+    EXPECT_EQ(&App::Tool()->world(), &first.world());
+}
+
 TEST(AppTest, ChannelFromTheCommandLineReplacesTheTemplates) {
     Options o;
     o.channel = "ApplePay";
