@@ -279,8 +279,9 @@ TEST(CommandLineTest, BuildSettingsOfTheWrongTypeFallBackToTheSplash) {
         test::TestGame game(content.path());
         EXPECT_EQ(game.host->StartScene(), "splash");
         EXPECT_TRUE(logs.Contains("build.json: ")) << (logs.lines.empty() ? "" : logs.lines[0].second);
-        if (std::string(settings).find("startScene") != std::string::npos)
+        if (std::string(settings).find("startScene") != std::string::npos) {
             EXPECT_TRUE(logs.Contains("field \"startScene\": expected a text"));
+        }
         ASSERT_TRUE(game.host->Boot());
         EXPECT_EQ(game.world().activeScene().name, "splash");
     }
