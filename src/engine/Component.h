@@ -73,13 +73,17 @@ public:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
 
-    // The Stay callbacks come every physics step for every touching pair, so the bridge calls
-    // them only on types that override them. SKY_COMPONENT answers for the type.
+    // The hooks called every frame or step on every component (and Stay, on every touching pair)
+    // are called only on types that override them. SKY_COMPONENT answers for the type.
     static constexpr std::uint8_t kTriggerStayHook = 1;
     static constexpr std::uint8_t kCollisionStayHook = 2;
-    virtual std::uint8_t StayHooks() const { return kTriggerStayHook | kCollisionStayHook; }
-    bool HandlesTriggerStay() const { return stayHooks_ & kTriggerStayHook; }
-    bool HandlesCollisionStay() const { return stayHooks_ & kCollisionStayHook; }
+    static constexpr std::uint8_t kUpdateHook = 4;
+    static constexpr std::uint8_t kFixedUpdateHook = 8;
+    static constexpr std::uint8_t kLateUpdateHook = 16;
+    static constexpr std::uint8_t kOverlayHook = 32;
+    static constexpr std::uint8_t kAllHooks = 63;
+    virtual std::uint8_t Hooks() const { return kAllHooks; }
+    bool Handles(std::uint8_t hook) const { return hooks_ & hook; }
 
     // Routines running on this component.
     RoutineHandle StartRoutine(Routine routine);
@@ -111,17 +115,22 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
     std::size_t liveSlot_ = 0;  // where World keeps it among the live components
-    std::uint8_t stayHooks_ = kTriggerStayHook | kCollisionStayHook;  // StayHooks(), read once attached
+    std::uint8_t hooks_ = kAllHooks;  // Hooks(), read once attached
 };
 
-// The Stay hooks type T overrides: its own declaration, or an inherited one other than the
-// empty default, names a member of a class other than Component.
+// The hooks type T overrides: its own declaration, or an inherited one other than the empty
+// default, names a member of a class other than Component.
 template <class T>
-constexpr std::uint8_t StayHooksOf() {
-    using TriggerStay = void (Component::*)(Collider2D*);
-    using CollisionStay = void (Component::*)(const Collision2D&);
-    return (std::is_same_v<decltype(&T::OnTriggerStay2D), TriggerStay> ? 0 : Component::kTriggerStayHook) |
-           (std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionStay> ? 0 : Component::kCollisionStayHook);
+constexpr std::uint8_t HooksOf() {
+    auto own = [](auto member, auto base, std::uint8_t hook) -> std::uint8_t {
+        return std::is_same_v<decltype(member), decltype(base)> ? 0 : hook;
+    };
+    return own(&T::OnTriggerStay2D, &Component::OnTriggerStay2D, Component::kTriggerStayHook) |
+           own(&T::OnCollisionStay2D, &Component::OnCollisionStay2D, Component::kCollisionStayHook) |
+           own(&T::Update, &Component::Update, Component::kUpdateHook) |
+           own(&T::FixedUpdate, &Component::FixedUpdate, Component::kFixedUpdateHook) |
+           own(&T::LateUpdate, &Component::LateUpdate, Component::kLateUpdateHook) |
+           own(&T::OnOverlay, &Component::OnOverlay, Component::kOverlayHook);
 }
 
 }  // namespace sky

@@ -61,13 +61,13 @@ private:
     TypeInfo& info_;
 };
 
-// Inside the class body: names the type for the registry and says which every-step contact
-// callbacks it overrides.
+// Inside the class body: names the type for the registry and says which per-frame hooks it
+// overrides.
 #define SKY_COMPONENT(Type)                                   \
 public:                                                       \
     static constexpr const char* kTypeName = #Type;           \
     const char* TypeName() const override { return kTypeName; } \
-    std::uint8_t StayHooks() const override { return ::sky::StayHooksOf<Type>(); } \
+    std::uint8_t Hooks() const override { return ::sky::HooksOf<Type>(); }             \
                                                               \
 private:
 

@@ -194,7 +194,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    c->stayHooks_ = c->StayHooks();
+    c->hooks_ = c->Hooks();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->OnComponentAdded(ref);

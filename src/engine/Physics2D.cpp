@@ -772,8 +772,8 @@ void Send(GameObject* o, const Scene* unloading, Call call, Collider2D* other, c
     if (unloading && o->scene() == unloading) return;
     for (std::size_t i = 0; i < o->components().size(); ++i) {
         Component* c = o->components()[i].get();
-        if (call == Call::TriggerStay && !c->HandlesTriggerStay()) continue;
-        if (call == Call::CollisionStay && !c->HandlesCollisionStay()) continue;
+        if (call == Call::TriggerStay && !c->Handles(Component::kTriggerStayHook)) continue;
+        if (call == Call::CollisionStay && !c->Handles(Component::kCollisionStayHook)) continue;
         if (!c->IsActiveAndEnabled()) continue;
         switch (call) {
             case Call::TriggerEnter: c->OnTriggerEnter2D(other); break;

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,7 @@ void World::DestroyNow(Component* c) {
     StopRoutines(*c);
     CancelInvokes(*c, {});
     c->destroyed_ = true;
+    collectDue_ = true;
     if (c->awoken_) c->OnDestroy();
     EachSystem([&](WorldSystem& s) { s.OnDestroying(*c); });
     c->EndLife();
@@ -122,6 +124,7 @@ void World::DestroyNow(GameObject* object) {
             StopRoutines(*c);
         }
     for (GameObject* o : subtree) o->destroyed_ = true;
+    collectDue_ = true;
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) DestroyNow(c.get());
         EachSystem([&](WorldSystem& s) { s.OnDestroying(*o); });
@@ -150,6 +153,8 @@ void World::ProcessDestroys(bool endOfFrame) {
 }
 
 void World::Collect() {
+    std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished; });
+    if (!std::exchange(collectDue_, false)) return;  // nothing was destroyed
     std::erase(live_, nullptr);
     for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
     std::erase_if(starting_, [](Component* c) { return c == nullptr || c->destroyed_; });
@@ -161,7 +166,6 @@ void World::Collect() {
         if (o->destroyed_) objectGraveyard_.push_back(std::move(o));
     }
     std::erase(objects_, nullptr);
-    std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished; });
     graveyard_.clear();
     objectGraveyard_.clear();
 }
@@ -262,11 +266,11 @@ void World::RunStarts() {
 }
 
 template <class F>
-void World::ForEachLive(F&& f) {
+void World::ForEachLive(std::uint8_t hook, F&& f) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->enabledCalled_) f(*c);
+        if (c && (c->hooks_ & hook) && c->started_ && c->enabledCalled_) f(*c);
     }
 }
 
@@ -297,14 +301,14 @@ void World::Step(float frameTime) {
     RunFixedSteps();
     RunStarts();
 
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(Component::kUpdateHook, [](Component& c) { c.Update(); });
     ResumeRoutines(WaitKind::NextFrame);
     RunInvokes();
     EachSystem([&](WorldSystem& s) { s.AfterUpdate(); });
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 
     EachSystem([&](WorldSystem& s) { s.Render(); });
-    ForEachLive([](Component& c) { c.OnOverlay(); });
+    ForEachLive(Component::kOverlayHook, [](Component& c) { c.OnOverlay(); });
     EachSystem([&](WorldSystem& s) { s.Present(); });
     Overlay::Commands().clear();
     ResumeRoutines(WaitKind::EndOfFrame);
@@ -336,7 +340,7 @@ void World::RunFixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         EachSystem([&](WorldSystem& s) { s.AfterFixedUpdate(); });
         ResumeRoutines(WaitKind::FixedStep);
         time_.inFixedStep = false;

@@ -3,6 +3,7 @@
 // and calls Step(frameTime) to run frames; the window is only one more presenter of those frames.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -245,10 +246,11 @@ private:
     void SwitchTo(std::string name, std::shared_ptr<nlohmann::json> document);
     void AdvanceAsyncLoads();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(std::uint8_t hook, F&& f);  // components of types that override that hook
 
     Time time_;
     bool inFrame_ = false;
+    bool collectDue_ = false;  // something was destroyed since the last Collect
     bool paused_ = false;
     double fixedAccumulator_ = 0;
 

@@ -202,9 +202,10 @@ class TriggerStayOnly final : public Component {
 public:
     void OnTriggerStay2D(Collider2D*) override {}
 };
-static_assert(StayHooksOf<Quiet>() == 0);
-static_assert(StayHooksOf<TriggerStayOnly>() == Component::kTriggerStayHook);
-static_assert(StayHooksOf<InheritedLog>() == (Component::kTriggerStayHook | Component::kCollisionStayHook));
+static_assert(HooksOf<Quiet>() == 0);
+static_assert(HooksOf<TriggerStayOnly>() == Component::kTriggerStayHook);
+static_assert(HooksOf<InheritedLog>() == (Component::kTriggerStayHook | Component::kCollisionStayHook));
+static_assert(HooksOf<Mover>() == Component::kFixedUpdateHook);
 
 TEST_F(PhysicsTest, StayReachesInheritedHandlersBesideComponentsWithout) {
     GameObject* plane = Make("Plane", {0, 0}, "Player");
