@@ -41,12 +41,12 @@ Routine AdPictureWidget<Message>::LoadRoutine(std::optional<std::string> url, st
 
 template <class Message>
 void AdPictureWidget<Message>::ShowPicture(const Look& look) {
-    if (auto* texture = gameObject()->GetComponent<UITexture>()) {
+    if (auto* texture = gameObject()->template GetComponent<UITexture>()) {
         texture->SetTexture(_picture.texture);
         texture->SetDimensions(look.size.x, look.size.y);
     }
     if (look.fitCollider)
-        if (auto* box = gameObject()->GetComponent<BoxCollider2D>()) box->SetSize(look.size);
+        if (auto* box = gameObject()->template GetComponent<BoxCollider2D>()) box->SetSize(look.size);
     // Destroyed objects go at the end of the frame; the references are cleared now, so from
     // this moment on the widget no longer counts its placeholder or its spinner as there.
     if (GameObject* empty = _Empty.Get()) world().Destroy(empty);
