@@ -1,9 +1,10 @@
 // Game logic with nothing drawn, on map "e_01" with the plane in fast flight, at today's content
-// and with the scenery (the ground, far layer and clouds) copied 4 and 8 times over. The copies sit
-// high above the flight band, so they are held by the map but never on screen: the cost of a
-// frame should follow what is seen and moving, not what the map holds.
+// and with the scenery (ground, far layer and clouds) copied 4 and 8 times over, and on the
+// busiest map, "e_04", as shipped. The copies sit high above the flight band, so they are held by
+// the map but never on screen: the cost of a frame should follow what is seen and moving, not what
+// the map holds.
 //
-//  BM_MapFrameLogic/N     one frame at N x content; `us/frame` (CPU) and `realtime`, the
+//  BM_MapFrameLogic/M/N   one frame of map M at N x content; `us/frame` (CPU) and `realtime`, the
 //                         multiple of real time it allows; read the CPU column elsewhere too
 //  BM_MapPhysicsBridge    one physics step of the map through the engine's bridge
 //  BM_MapBareBox2D        the floor for it: bare Box2D with the same bodies, moves and queries
@@ -57,49 +58,61 @@ fs::path TempDir(const std::string& what) {
     return fs::temp_directory_path() / ("skyhop-logic-" + what + "-" + std::to_string(rd()));
 }
 
-// A content folder whose e_01 holds `copies` times its scenery; everything else is the build's.
-// Ids are dropped from the copies: nothing refers to them.
-fs::path MultipliedContent(int copies) {
+// A content folder whose `scene` holds `copies` times its scenery; everything else is the build's.
+// Each scenery group (a strip's ground, far layer and clouds) gets copies beside it, raised
+// 400 units a copy, so they travel with their strip but never come on screen. Ids are dropped
+// from the copies: nothing refers to them.
+fs::path MultipliedContent(const std::string& scene, int copies) {
     const fs::path real = ResourceStore::DefaultContentDir();
     if (copies <= 1) return real;
+    const std::string file = scene + ".json";
     fs::path dir = TempDir("content");
     fs::create_directories(dir / "scenes");
     for (auto& entry : fs::directory_iterator(real))
         if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), dir / entry.path().filename());
     for (auto& entry : fs::directory_iterator(real / "scenes"))
-        if (entry.path().filename() != "e_01.json")
-            fs::create_symlink(entry.path(), dir / "scenes" / entry.path().filename());
-    std::ifstream in(real / "scenes" / "e_01.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
+        if (entry.path().filename() != file) fs::create_symlink(entry.path(), dir / "scenes" / entry.path().filename());
+    std::ifstream in(real / "scenes" / file);
+    nlohmann::json doc = nlohmann::json::parse(in);
     auto strip = [](auto& self, nlohmann::json& o) -> void {
         o.erase("id");
         if (o.contains("children"))
             for (auto& c : o["children"]) self(self, c);
     };
-    nlohmann::json extra = nlohmann::json::array();
-    for (const auto& o : scene["objects"]) {
+    auto isScenery = [](const nlohmann::json& o) {
         const std::string name = o.value("name", "");
-        if (name != "Grounds" && name != "FarLayer" && name != "Clouds") continue;
-        for (int k = 1; k < copies; ++k) {
-            nlohmann::json copy = o;
-            strip(strip, copy);
-            copy["name"] = name + " copy " + std::to_string(k);
-            nlohmann::json pos = copy.value("position", nlohmann::json::array({0, 0, 0}));
-            pos[1] = pos[1].get<float>() + 400.0f * float(k);
-            copy["position"] = pos;
-            extra.push_back(std::move(copy));
+        return name == "Ground" || name == "FarLayer" || name == "Clouds";
+    };
+    // Copies are added to the list that holds the original, after walking it.
+    auto multiply = [&](auto& self, nlohmann::json& list) -> void {
+        nlohmann::json extra = nlohmann::json::array();
+        for (auto& o : list) {
+            if (!isScenery(o)) {
+                if (o.contains("children")) self(self, o["children"]);
+                continue;
+            }
+            for (int k = 1; k < copies; ++k) {
+                nlohmann::json copy = o;
+                strip(strip, copy);
+                copy["name"] = o.value("name", "") + " copy " + std::to_string(k);
+                nlohmann::json pos = copy.value("position", nlohmann::json::array({0, 0, 0}));
+                pos[1] = pos[1].get<float>() + 400.0f * float(k);
+                copy["position"] = pos;
+                extra.push_back(std::move(copy));
+            }
         }
-    }
-    for (auto& o : extra) scene["objects"].push_back(std::move(o));
-    std::ofstream(dir / "scenes" / "e_01.json") << scene.dump();
+        for (auto& o : extra) list.push_back(std::move(o));
+    };
+    multiply(multiply, doc["objects"]);
+    std::ofstream(dir / "scenes" / file) << doc.dump();
     return dir;
 }
 
 // The map booted in a throw-away data folder; flying: the plane already flying fast to the right.
 struct Map : bench::BenchGame {
-    Map(int copies, bool flying) : Map(MultipliedContent(copies), flying) {}
-    Map(const fs::path& content, bool flying)
-        : BenchGame("e_01", content, content != ResourceStore::DefaultContentDir()) {
+    Map(const std::string& scene, int copies, bool flying) : Map(scene, MultipliedContent(scene, copies), flying) {}
+    Map(const std::string& scene, const fs::path& content, bool flying)
+        : BenchGame(scene, content, content != ResourceStore::DefaultContentDir()) {
         ok = host->Boot();
         if (!ok || !flying) return;
         plane = bench::FlyFast(*host, kFrame);
@@ -111,10 +124,10 @@ struct Map : bench::BenchGame {
     bool ok = false;
 };
 
-void BM_MapFrameLogic(benchmark::State& state) {
-    Map map(int(state.range(0)), true);
+void BM_MapFrameLogic(benchmark::State& state, const char* scene) {
+    Map map(scene, int(state.range(0)), true);
     if (!map.ok) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError("the map did not reach fast flight");
         return;
     }
     double seconds = 0;
@@ -128,11 +141,13 @@ void BM_MapFrameLogic(benchmark::State& state) {
     state.counters["us/frame"] = perFrame * 1e6;
     state.counters["realtime"] = kFrame / perFrame;
 }
-BENCHMARK(BM_MapFrameLogic)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MapFrameLogic, e_01, "e_01")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+// The busiest map, at its own content.
+BENCHMARK_CAPTURE(BM_MapFrameLogic, e_04, "e_04")->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The bridge alone: each step moves the plane as flight does, then runs the physics step.
 void BM_MapPhysicsBridge(benchmark::State& state) {
-    Map map(1, true);
+    Map map("e_01", 1, true);
     Physics2D* physics = map.ok ? Physics2D::Of(map.host->world()) : nullptr;
     if (!physics) {
         state.SkipWithError("e_01 did not reach fast flight");
@@ -153,7 +168,7 @@ BENCHMARK(BM_MapPhysicsBridge)->Unit(benchmark::kMicrosecond);
 // shaped by its collider's box or circle (others as unit boxes); kinematic bodies move as the
 // plane does and query the broad phase around their fixtures for sensors, as the bridge does.
 void BM_MapBareBox2D(benchmark::State& state) {
-    Map map(1, true);
+    Map map("e_01", 1, true);
     if (!map.ok) {
         state.SkipWithError("e_01 did not reach fast flight");
         return;
@@ -223,7 +238,7 @@ void BM_MapStartUp(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            Map map(1, false);
+            Map map("e_01", 1, false);
             if (!map.ok) {
                 state.SkipWithError("e_01 did not boot");
                 return;
@@ -238,7 +253,7 @@ BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 // Every root of the map destroyed at once, as leaving the scene does.
 void BM_SceneTeardown(benchmark::State& state) {
     const int copies = int(state.range(0));
-    Map map(copies, false);
+    Map map("e_01", copies, false);
     if (!map.ok) {
         state.SkipWithError("e_01 did not boot");
         return;
