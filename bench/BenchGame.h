@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "flight/PlayerPlane.h"

@@ -12,7 +12,7 @@
 
 #include "BenchGame.h"
 #include "app/GameHost.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Input.h"
 #include "engine/RenderSystem.h"
 #include "flight/PlayerPlane.h"

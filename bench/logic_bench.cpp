@@ -27,7 +27,7 @@
 
 #include "BenchGame.h"
 #include "app/GameHost.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/Collider2D.h"

@@ -31,7 +31,7 @@
 #include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/App.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RenderSystem.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 
 namespace sky::test {
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/App.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "devtools/TestConsole.h"
 #include "engine/AssetBundle.h"
 #include "engine/AudioSystem.h"

@@ -15,13 +15,14 @@
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 namespace sky {
 namespace {
 
-// The registry: weak, so a registry left from a finished run (a test's world) reads as empty.
-struct Registry {
+// The root and its managers, kept by the world (each run, each test has its own); weak, so a
+// destroyed manager reads as absent.
+struct Registry final : WorldSystem {
     Ref<App> instance;
     Ref<MgrTool> tool;
     Ref<MgrData> data;
@@ -32,11 +33,18 @@ struct Registry {
     Ref<MgrLevel> level;
     Ref<MgrScene> scene;
 };
-Registry g_registry;
+// The current world's registry, once the root is up; null before.
+Registry* Live() { return App::Instance() ? &World::Current()->SystemOf<Registry>() : nullptr; }
+// One of the current world's managers, once the root is up.
+template <class T>
+T* Live(Ref<T> Registry::*slot) {
+    Registry* r = Live();
+    return r ? (r->*slot).Get() : nullptr;
+}
 
 // Asking for the gesture recognizer brings the root up first, which spawns it.
 const bool g_gestureHook = [] {
-    FingerGestures::onInstanceRequested = [] { App::EnsureInstance(); };
+    GestureInput::onInstanceRequested = [] { App::EnsureInstance(); };
     return true;
 }();
 
@@ -72,9 +80,10 @@ void App::Fields(FieldVisitor& v) {
 }
 
 App* App::Instance() {
-    if (App* app = g_registry.instance.Get()) return app;
     World* world = World::Current();
     if (!world) return nullptr;
+    Registry& registry = world->SystemOf<Registry>();
+    if (App* app = registry.instance.Get()) return app;
     auto* store = world->GetSystem<ResourceStore>();
     auto doc = store ? store->LoadTemplate("App") : nullptr;
     if (!doc) {
@@ -91,26 +100,27 @@ App* App::Instance() {
         return nullptr;
     }
     // Waking the copy registered it; a template whose root was inactive wakes it here.
-    if (!g_registry.instance) g_registry.instance.Reset(app);
-    return g_registry.instance.Get();
+    if (!registry.instance) registry.instance.Reset(app);
+    return registry.instance.Get();
 }
 
 bool App::EnsureInstance() { return Instance() != nullptr; }
 
-MgrTool* App::Tool() { return Instance() ? g_registry.tool.Get() : nullptr; }
-MgrData* App::Data() { return Instance() ? g_registry.data.Get() : nullptr; }
-MgrResource* App::Resource() { return Instance() ? g_registry.resource.Get() : nullptr; }
-MgrBundle* App::Bundle() { return Instance() ? g_registry.bundle.Get() : nullptr; }
-MgrAudio* App::Audio() { return Instance() ? g_registry.audio.Get() : nullptr; }
-MgrPrefab* App::Prefab() { return Instance() ? g_registry.prefab.Get() : nullptr; }
-MgrLevel* App::Level() { return Instance() ? g_registry.level.Get() : nullptr; }
+MgrTool* App::Tool() { return Live(&Registry::tool); }
+MgrData* App::Data() { return Live(&Registry::data); }
+MgrResource* App::Resource() { return Live(&Registry::resource); }
+MgrBundle* App::Bundle() { return Live(&Registry::bundle); }
+MgrAudio* App::Audio() { return Live(&Registry::audio); }
+MgrPrefab* App::Prefab() { return Live(&Registry::prefab); }
+MgrLevel* App::Level() { return Live(&Registry::level); }
 
 MgrScene* App::Scene() {
-    if (!Instance()) return nullptr;
-    if (MgrScene* scene = g_registry.scene.Get()) return scene;
+    Registry* r = Live();
+    if (!r) return nullptr;
+    if (MgrScene* scene = r->scene.Get()) return scene;
     GameObject* o = World::Current()->CreateObject("MgrScene");
     o->AddComponent<MgrScene>();  // registers itself on wake
-    return g_registry.scene.Get();
+    return r->scene.Get();
 }
 
 void App::SetScene(MgrScene* controller) {
@@ -118,7 +128,7 @@ void App::SetScene(MgrScene* controller) {
         Log::Error("MgrScene Error!");
         return;
     }
-    g_registry.scene.Reset(controller);
+    controller->world().SystemOf<Registry>().scene.Reset(controller);
 }
 
 const std::string& App::RateUrl() const {
@@ -135,7 +145,8 @@ const std::string& App::RateUrl() const {
 }
 
 void App::Awake() {
-    if (g_registry.instance && g_registry.instance.Get() != this) {
+    Registry& registry = world().SystemOf<Registry>();
+    if (registry.instance && registry.instance.Get() != this) {
         // A second root (one placed in a scene for testing, say) gives way to the live one, so
         // there is only ever one set of managers.
         Log::Info("A second App woke in scene " + std::string(gameObject()->scene() ? gameObject()->scene()->name : "?") +
@@ -143,7 +154,7 @@ void App::Awake() {
         world().Destroy(gameObject());
         return;
     }
-    g_registry.instance.Reset(this);
+    registry.instance.Reset(this);
     world().DontDestroyOnLoad(gameObject());
     if (auto* overrides = world().GetSystem<AppOverrides>()) {
         if (overrides->channel) _ExportType = *overrides->channel;
@@ -171,11 +182,6 @@ void App::Awake() {
     world().sceneLoaded.Add([](sky::Scene&) {
         if (MgrTool* tool = App::Tool()) tool->EnableGestures(true);
     }, this);
-    registered_ = true;
-}
-
-void App::OnDestroy() {
-    if (registered_) world().sceneLoaded.RemoveAll(this);
 }
 
 template <class T>
@@ -187,15 +193,16 @@ T* App::FindOrCreateManager() {
 }
 
 void App::RegisterManagers() {
+    Registry& registry = world().SystemOf<Registry>();
     if (GameObject* dataObject = gameObject()->Find("MgrData"))
-        g_registry.data.Reset(dataObject->GetComponent<MgrData>());
-    if (!g_registry.data) Log::Error("The \"App\" template has no MgrData child");
-    g_registry.tool.Reset(FindOrCreateManager<MgrTool>());
-    g_registry.resource.Reset(FindOrCreateManager<MgrResource>());
-    g_registry.bundle.Reset(FindOrCreateManager<MgrBundle>());
-    g_registry.audio.Reset(FindOrCreateManager<MgrAudio>());
-    g_registry.prefab.Reset(FindOrCreateManager<MgrPrefab>());
-    g_registry.level.Reset(FindOrCreateManager<MgrLevel>());
+        registry.data.Reset(dataObject->GetComponent<MgrData>());
+    if (!registry.data) Log::Error("The \"App\" template has no MgrData child");
+    registry.tool.Reset(FindOrCreateManager<MgrTool>());
+    registry.resource.Reset(FindOrCreateManager<MgrResource>());
+    registry.bundle.Reset(FindOrCreateManager<MgrBundle>());
+    registry.audio.Reset(FindOrCreateManager<MgrAudio>());
+    registry.prefab.Reset(FindOrCreateManager<MgrPrefab>());
+    registry.level.Reset(FindOrCreateManager<MgrLevel>());
 }
 
 void App::CheckFirstRun() {

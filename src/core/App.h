@@ -90,14 +90,12 @@ public:
     const std::string& RateUrl() const;
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void RegisterManagers();
     void CheckFirstRun();
     template <class T>
     T* FindOrCreateManager();
-    bool registered_ = false;
 };
 
 }  // namespace sky

@@ -1,10 +1,10 @@
 #include "core/MgrLevel.h"
 
 #include "core/App.h"
-#include "core/FadeScene.h"
 #include "core/MgrAudio.h"
 #include "core/MgrBundle.h"
 #include "core/MgrTool.h"
+#include "core/helpers/FadeScene.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

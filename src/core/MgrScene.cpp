@@ -1,7 +1,7 @@
 #include "core/MgrScene.h"
 
 #include "core/App.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 
 namespace sky {
 

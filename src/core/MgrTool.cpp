@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 #include "tween/ParamTween.h"
 #include "ui/TweenScale.h"
 
@@ -180,12 +180,12 @@ int MgrTool::RandomIntExcept(int min, int max, int except) {
 
 void MgrTool::DisableGestures(bool flag) {
     if (!flag) return;
-    if (auto* g = world().FindObjectOfType<FingerGestures>(true); g && g->enabled()) g->SetEnabled(false);
+    if (auto* g = world().FindObjectOfType<GestureInput>(true); g && g->enabled()) g->SetEnabled(false);
 }
 
 void MgrTool::EnableGestures(bool flag) {
     if (!flag) return;
-    if (auto* g = world().FindObjectOfType<FingerGestures>(true); g && !g->enabled()) g->SetEnabled(true);
+    if (auto* g = world().FindObjectOfType<GestureInput>(true); g && !g->enabled()) g->SetEnabled(true);
 }
 
 SKY_REGISTER_COMPONENT(MgrTool);

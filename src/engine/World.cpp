@@ -34,7 +34,7 @@ World::~World() {
     // Tear down objects while systems still exist, so components can let go of them; systems hear
     // of it as an unload, so nothing reacts to the shutdown as if it were play.
     for (auto& s : scenes_) {
-        for (auto& system : systems_) system->OnSceneUnloading(*s);
+        EachSystem([&](WorldSystem& system) { system.OnSceneUnloading(*s); });
         auto roots = s->roots;
         for (GameObject* root : roots) DestroyNow(root);
     }
@@ -105,7 +105,7 @@ void World::DestroyNow(Component* c) {
     CancelInvokes(*c, {});
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
-    for (auto& s : systems_) s->OnDestroying(*c);
+    EachSystem([&](WorldSystem& s) { s.OnDestroying(*c); });
     c->EndLife();
     if (c->liveSlot_ < live_.size() && live_[c->liveSlot_] == c) live_[c->liveSlot_] = nullptr;
 }
@@ -124,7 +124,7 @@ void World::DestroyNow(GameObject* object) {
     for (GameObject* o : subtree) o->destroyed_ = true;
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) DestroyNow(c.get());
-        for (auto& s : systems_) s->OnDestroying(*o);
+        EachSystem([&](WorldSystem& s) { s.OnDestroying(*o); });
     }
     if (object->parent_)
         std::erase(object->parent_->children_, object);
@@ -280,18 +280,18 @@ void World::Step(float frameTime) {
     time_.unscaledTime += unscaled;
     if (paused_) {
         time_.deltaTime = 0;
-        for (auto& s : systems_) s->BeginFrame();
-        for (auto& s : systems_) s->Render();
-        for (auto& s : systems_) s->Present();
+        EachSystem([&](WorldSystem& s) { s.BeginFrame(); });
+        EachSystem([&](WorldSystem& s) { s.Render(); });
+        EachSystem([&](WorldSystem& s) { s.Present(); });
         Overlay::Commands().clear();
-        for (auto& s : systems_) s->EndFrame();
+        EachSystem([&](WorldSystem& s) { s.EndFrame(); });
         inFrame_ = false;
         return;
     }
     time_.deltaTime = unscaled * std::max(0.0f, time_.timeScale);
     time_.time += time_.deltaTime;
 
-    for (auto& s : systems_) s->BeginFrame();
+    EachSystem([&](WorldSystem& s) { s.BeginFrame(); });
     AdvanceAsyncLoads();
     RunStarts();
     RunFixedSteps();
@@ -300,15 +300,15 @@ void World::Step(float frameTime) {
     ForEachLive([](Component& c) { c.Update(); });
     ResumeRoutines(WaitKind::NextFrame);
     RunInvokes();
-    for (auto& s : systems_) s->AfterUpdate();
+    EachSystem([&](WorldSystem& s) { s.AfterUpdate(); });
     ForEachLive([](Component& c) { c.LateUpdate(); });
 
-    for (auto& s : systems_) s->Render();
+    EachSystem([&](WorldSystem& s) { s.Render(); });
     ForEachLive([](Component& c) { c.OnOverlay(); });
-    for (auto& s : systems_) s->Present();
+    EachSystem([&](WorldSystem& s) { s.Present(); });
     Overlay::Commands().clear();
     ResumeRoutines(WaitKind::EndOfFrame);
-    for (auto& s : systems_) s->EndFrame();
+    EachSystem([&](WorldSystem& s) { s.EndFrame(); });
 
     ProcessDestroys(true);
     if (pendingSceneLoad_) {
@@ -337,7 +337,7 @@ void World::RunFixedSteps() {
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : systems_) s->AfterFixedUpdate();
+        EachSystem([&](WorldSystem& s) { s.AfterFixedUpdate(); });
         ResumeRoutines(WaitKind::FixedStep);
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -536,7 +536,7 @@ void World::AdvanceAsyncLoads() {
 
 void World::SwitchTo(std::string name, std::shared_ptr<nlohmann::json> document) {
     Scene* old = active_;
-    for (auto& s : systems_) s->OnSceneUnloading(*old);
+    EachSystem([&](WorldSystem& s) { s.OnSceneUnloading(*old); });
     auto roots = old->roots;
     for (GameObject* root : roots) DestroyNow(root);
     // Delayed destroys of the old scene's objects are moot now.

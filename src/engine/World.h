@@ -188,6 +188,13 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    // The system of type T, made (default-constructed) on first use: how a layer above the
+    // engine keeps state for one run (the root's registry, the live gesture recognizer).
+    template <class T>
+    T& SystemOf() {
+        if (T* s = GetSystem<T>()) return *s;
+        return *AddSystem(std::make_unique<T>());
+    }
 
     // Routines and named calls; used through Component.
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -268,6 +275,12 @@ private:
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
+    // Calls f on every system in the order added. By index, over the systems there were when the
+    // pass began: one that joins during the pass (made on first use) is called from the next one.
+    template <class F>
+    void EachSystem(F&& f) {
+        for (std::size_t i = 0, n = systems_.size(); i < n; ++i) f(*systems_[i]);
+    }
     World* previous_ = nullptr;
 };
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
 #include "core/MgrAudio.h"
-#include "core/MyTween.h"
-#include "core/VisibleEvent.h"
+#include "core/helpers/MyTween.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/Animator.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "flight/CollectionFollow.h"
 

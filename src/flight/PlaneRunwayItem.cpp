@@ -1,6 +1,6 @@
 #include "flight/PlaneRunwayItem.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 

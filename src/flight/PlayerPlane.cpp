@@ -1,25 +1,22 @@
 #include "flight/PlayerPlane.h"
 
-#include <cmath>
+#include <iterator>
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
+#include "core/relays/Collider2DEvent.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "flight/Camera2DFollow.h"
 #include "flight/DinosaurPilot.h"
-#include "flight/PlaneTrail.h"
-#include "gestures/FingerGestures.h"
+#include "flight/PlanePOPManage.h"
+#include "gestures/GestureInput.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "tween/ParamTween.h"
 #include "ui/UIEventSystem.h"
@@ -27,36 +24,51 @@
 namespace sky {
 
 namespace {
-// Flight tuning. Speed changes are per physics step, not per second.
-constexpr float kCruiseAccelPerStep = 1.0f;
-constexpr float kFastAccelPerStep = 0.5f;
-constexpr float kDecelPerStep = 0.06f;
-constexpr float kGuardBand = 8;           // guards act this close to the floor or ceiling (units)
-constexpr float kLimitBeyond = 0.1f;      // limit lines aim just past the floor/ceiling
-constexpr float kGuardOffsetPx = 400;     // limit point ahead of the screen centre (pixels)
-constexpr float kLandingOffsetPx = 500;
-constexpr float kGuardSnapDegPerSec = 100;
-constexpr float kWheelsUpHeight = 4;      // wheels fold above this, tap turns only above it
-constexpr float kTapTime = 0.2f;          // s; a longer hold is not a tap
-// Hold time is summed from float physics steps; ten steps of 0.02 must still count as 0.2 s.
-constexpr float kTapSlack = 1e-4f;
-// A nose set to 105 degrees reads back as 104.99999 through the rotation; the dead-zone edges
-// must still count.
-constexpr float kAngleSlack = 1e-3f;
-constexpr float kSpeedBoost = 15;
-constexpr float kSpeedBoostTime = 0.6f;
-constexpr float kOtherTrailTime = 10;
+// How the camera frames the plane: in the air (wheels in) it follows in height too and closer;
+// on a runway (wheels out) it keeps its height and stands back a unit.
+constexpr Vec3 kAirFollowRatio{9, 9, 1};
+constexpr Vec3 kAirFollowOffset{0, 0, -10};
+constexpr Vec3 kRunwayFollowRatio{9, 9, 0};
+constexpr Vec3 kRunwayFollowOffset{0, 0, -11};
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
+// The turn-around's timings (s), and the pilot's duck while it lasts.
+struct TurnTiming {
+    double swingBeforeTurn = 0.46;  // a steered turn swings through first
+    float pilotDuckTime = 0.27f;    // the pilot ducks away (x scale 0.2, height 0)...
+    double rotateLayerTime = 0.53;  // ...the turning layers play, the trail flips...
+    double settleTime = 0.52;       // ...then the flying layers come back and the pilot waits...
+    float pilotBackTime = 0.1f;     // ...and pops back up
+    float tapTurnTime = 0.5f;       // a tap turn swings the nose round this fast
+};
+constexpr TurnTiming kTurn;
 
-Quat ZRotation(float degrees) { return glm::angleAxis(degrees * kDeg2Rad, Vec3(0, 0, 1)); }
+// The take-off's timings (s) and climb.
+struct TakeOffTiming {
+    double engineStart = 0.55;  // the start sound, then the engine runs high...
+    double runUp = 0.65;        // ...while the plane runs along the runway
+    float climbAngle = 30;      // deg: then the nose comes up...
+    float climbTime = 1.7f;     // ...over this long, and the plane climbs off along its nose
+    double wheelsUp = 0.5;      // the wheels fold this long into the climb
+    double handOver = 1.8;      // and the child takes over this long after
+};
+constexpr TakeOffTiming kTakeOff;
 
-// Depth of the z = 0 plane in front of the camera.
-float DepthOfGround(const Camera& cam) { return -cam.gameObject()->position().z; }
+// The landing's engine wind-down: a stage a second, each slower, while the camera slides
+// `cameraLead` units toward the end runway.
+struct WindDownStage {
+    float propeller, fly, cameraLead;
+};
+constexpr double kLandingStep = 1;  // s between the landing's steps
+constexpr WindDownStage kWindDown[] = {{2, 0.7f, 2}, {1, 0.5f, 3}, {0.5f, 0.3f, 4}, {0.3f, 0.1f, 5}};
 }  // namespace
+
+PlayerPlane::PlayerPlane() {
+    _flight.onTurn = [this](FlyDirection to, bool tap) {
+        const float sign = to == FlyDirection::Right ? 1.0f : -1.0f;
+        const float angle = to == FlyDirection::Right ? 0.0f : 180.0f;
+        StartRoutine(TurnRoutine(sign, tap ? std::optional<float>(angle) : std::nullopt));
+    };
+}
 
 void PlayerPlane::Fields(FieldVisitor& v) {
     v.Field("dinosaurPlayer", dinosaurPlayer);
@@ -95,28 +107,17 @@ void PlayerPlane::Fields(FieldVisitor& v) {
 void PlayerPlane::Start() {
     if (dinosaurPlayer) _pilot.Reset(dinosaurPlayer->GetComponent<DinosaurPilot>());
     if (Camera* cam = Camera::main()) _cameraFollow.Reset(cam->GetComponent<Camera2DFollow>());
-    InitFlight();
+    _flight.controlMode = ControlMode::LoseControl;
+    SetDriveState(DriveState::StopDriving);
+    _looks.Init();
     if (wheelCollider)
         Collider2DEvent::Get(wheelCollider.Get())
             ->Event_TriggerEnter2D.Add([this](GameObject* self, Collider2D* other) { OnWheelTrigger(self, other); }, this);
     if (_planeWater)
         _planeWater->Event_Event.Add([this](TrackEntry& entry, const SkeletonEvent& e) { OnWaterEvent(entry, e); }, this);
-    if (FingerGestures* gestures = FingerGestures::Instance()) {
+    if (GestureInput* gestures = GestureInput::Instance()) {
         gestures->OnFingerDown.Add([this](const FingerEvent& e) { OnFingerDown(e); }, this);
         gestures->OnFingerUp.Add([this](const FingerEvent& e) { OnFingerUp(e); }, this);
-    }
-}
-
-void PlayerPlane::InitFlight() {
-    _controlMode = ControlMode::LoseControl;
-    SetDriveState(DriveState::StopDriving);
-    TintSkeleton(planeFlySA.Get(), 1);
-    TintSkeleton(planeRotateSA.Get(), 0);
-    if (planeFlySA) planeFlySA->SetAnimation(0, sAName.fly, true);
-    if (planeBackFlySA) {
-        TintSkeleton(planeBackFlySA.Get(), 1);
-        TintSkeleton(planeBackRotateSA.Get(), 0);
-        planeBackFlySA->SetAnimation(0, sAName.fly, true);
     }
 }
 
@@ -130,400 +131,67 @@ bool PlayerPlane::IgnoresTouch(Vec2 screenPoint) const {
 void PlayerPlane::OnFingerDown(const FingerEvent& e) {
     isFingerDown = true;
     if (IgnoresTouch(e.position)) return;
-    if (_controlMode == ControlMode::PlayerControl) SetDriveState(DriveState::FastDriving);
+    if (_flight.controlMode == ControlMode::PlayerControl) SetDriveState(DriveState::FastDriving);
 }
 
 void PlayerPlane::OnFingerUp(const FingerEvent& e) {
     isFingerDown = false;
-    if (IgnoresTouch(e.position) || _controlMode != ControlMode::PlayerControl) return;
+    if (IgnoresTouch(e.position) || _flight.controlMode != ControlMode::PlayerControl) return;
     SetDriveState(DriveState::SelfDriving);
     if (_wheelState == WheelState::FoldIn) return;
     // Wheels down on a runway: lifting the finger lands.
     SetControlMode(ControlMode::SystemControl);
     SetDriveState(DriveState::FastDriving);
-    _autoLanding = true;
+    _flight.autoLanding = true;
     StartRoutine(Land());
 }
 
 // ---- physics step -------------------------------------------------------------------------------
 
+PlaneFlightModel::Surroundings PlayerPlane::Surroundings() const {
+    PlaneFlightModel::Surroundings s;
+    s.aimNode = planeNode.Get();
+    s.camera = Camera::main();
+    if (GestureInput* gestures = GestureInput::Instance()) s.finger = gestures->GetFinger(0).position;
+    s.speedRange = flySpeedRang;
+    s.turnRate = flyRotSpeed;
+    s.minHigh = minHigh;
+    s.maxHigh = maxHigh;
+    return s;
+}
+
 void PlayerPlane::FixedUpdate() {
-    const float dt = world().GetTime().fixedDeltaTime;
-    Steer(dt);
-    Advance(dt);
-    ClampHeight();
-    if (gameObject()->position().y >= kWheelsUpHeight) SetWheelState(WheelState::FoldIn);
-}
-
-void PlayerPlane::Advance(float dt) {
-    switch (_driveState) {
-        case DriveState::StopDriving: _speed = 0; break;
-        case DriveState::SelfDriving: _speed = MoveTowards(_speed, flySpeedRang.x, kCruiseAccelPerStep); break;
-        case DriveState::FastDriving: _speed = MoveTowards(_speed, flySpeedRang.y, kFastAccelPerStep); break;
-        default: _speed = MoveTowards(_speed, 0, kDecelPerStep); break;
-    }
-    GameObject* go = gameObject();
-    go->SetPosition(go->position() + go->right() * (_speed * dt));
-}
-
-void PlayerPlane::ClampHeight() {
-    GameObject* go = gameObject();
-    Vec3 p = go->position();
-    if (p.y <= minHigh) go->SetPosition({p.x, minHigh, 0});
-    p = go->position();
-    if (p.y >= maxHigh) go->SetPosition({p.x, maxHigh, 0});
-}
-
-void PlayerPlane::Steer(float dt) {
-    GameObject* go = gameObject();
-    _bodyAngle = go->localEulerAngles().z;
-    UpdateFlyDirection();
-
-    if (_controlMode == ControlMode::SystemControl) {
-        // Scripted: tweens turn the plane, except during the landing glide toward the floor.
-        if (!_autoLanding) return;
-        LimitLine(_flyDirection == FlyDirection::Left ? -kLandingOffsetPx : kLandingOffsetPx, minHigh - kLimitBeyond);
-        _targetAngle = _limitAngle;
-    } else if (_controlMode == ControlMode::PlayerControl && _driveState == DriveState::SelfDriving) {
-        _targetAngle = _flyDirection == FlyDirection::Right ? 0.0f : 180.0f;
-        if (!_tapTurn && !_turning && go->position().y > kWheelsUpHeight && _holdTime > 0 &&
-            _holdTime <= kTapTime + kTapSlack && planeNode) {
-            float nodeX = planeNode->position().x;
-            if (_fingerPoint.x > nodeX && _flyDirection == FlyDirection::Left) {
-                _tapTurn = true;
-                SetFlyDirection(FlyDirection::Right);
-            } else if (_fingerPoint.x < nodeX && _flyDirection == FlyDirection::Right) {
-                _tapTurn = true;
-                SetFlyDirection(FlyDirection::Left);
-            }
-        }
-        _holdTime = 0;
-    } else if (_controlMode == ControlMode::PlayerControl && _driveState == DriveState::FastDriving) {
-        AimAtFinger(dt);
-        if (go->position().y < minHigh + kGuardBand) GroundGuard(dt);
-        if (go->position().y > maxHigh - kGuardBand) CeilingGuard(dt);
-    }
-    // Anything else keeps the current target.
-
-    go->SetRotation(glm::slerp(go->rotation(), ZRotation(_targetAngle), Clamp01(flyRotSpeed * dt)));
-}
-
-void PlayerPlane::UpdateFlyDirection() {
-    // Between 75 and 105 and between 255 and 285 degrees the heading holds.
-    const float s = kAngleSlack;
-    if (_bodyAngle >= 105 - s && _bodyAngle <= 255 + s && !_turning) SetFlyDirection(FlyDirection::Left);
-    if ((_bodyAngle >= 285 - s || _bodyAngle <= 75 + s) && !_turning) SetFlyDirection(FlyDirection::Right);
-}
-
-void PlayerPlane::LimitLine(float screenOffset, float height) {
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    // The bottom edge of the screen: y = 0 counted from the bottom is the full height from the top.
-    _limitScreen = Vec3(cam->pixelWidth() / 2 + screenOffset, cam->pixelHeight(), DepthOfGround(*cam));
-    Vec3 world = cam->ScreenToWorldPoint(_limitScreen);
-    _limitWorld = Vec3(world.x, height, 0);
-    Vec3 from = planeNode ? planeNode->position() : gameObject()->position();
-    Vec2 d(_limitWorld.x - from.x, _limitWorld.y - from.y);
-    float len = glm::length(d);
-    _limitDir = len > 0 ? d / len : Vec2(0, 0);
-    _limitAngle = std::atan2(_limitDir.y, _limitDir.x) * kRad2Deg;
-}
-
-void PlayerPlane::AimAtFinger(float dt) {
-    Camera* cam = Camera::main();
-    _holdTime += dt;
-    if (!cam) return;
-    FingerGestures* gestures = FingerGestures::Instance();
-    if (!gestures) return;
-    Vec2 screen = gestures->GetFinger(0).position;  // engine screen pixels, top-left origin
-    _fingerScreen = Vec3(screen.x, screen.y, DepthOfGround(*cam));
-    _fingerWorld = cam->ScreenToWorldPoint(_fingerScreen);
-    _fingerPoint = Vec2(_fingerWorld.x, _fingerWorld.y);
-    Vec3 from = planeNode ? planeNode->position() : gameObject()->position();
-    Vec2 d(_fingerWorld.x - from.x, _fingerWorld.y - from.y);
-    float len = glm::length(d);
-    if (len <= 0) return;  // finger exactly on the node: no direction, keep the aim
-    _fingerDir = d / len;
-    _targetAngle = std::atan2(_fingerDir.y, _fingerDir.x) * kRad2Deg;
-}
-
-void PlayerPlane::RotateToward(float targetZ, float maxDelta) {
-    GameObject* go = gameObject();
-    Vec3 e = go->localEulerAngles();
-    go->SetLocalEulerAngles({e.x, e.y, MoveTowards(e.z, targetZ, maxDelta)});
-}
-
-void PlayerPlane::GroundGuard(float dt) {
-    const float snap = kGuardSnapDegPerSec * dt;
-    if (_bodyAngle >= 270 && _bodyAngle < 360) {
-        // Nose down heading right: the limit line lies between -90 and 0.
-        LimitLine(kGuardOffsetPx, minHigh - kLimitBeyond);
-        if (_targetAngle > -180 && _targetAngle < _limitAngle)
-            _targetAngle = _limitAngle;
-        else if (_targetAngle >= _limitAngle + 180 && _targetAngle <= 180)
-            _targetAngle = _limitAngle + 170;  // finger behind and below: loop up, not through the floor
-        if (_bodyAngle >= 255 && _bodyAngle <= _limitAngle + 360) RotateToward(_limitAngle + 360, snap);
-    } else if (_bodyAngle > 180 && _bodyAngle < 270) {
-        // Nose down heading left: the limit line lies between -180 and -90.
-        LimitLine(-kGuardOffsetPx, minHigh - kLimitBeyond);
-        if (_targetAngle > _limitAngle && _targetAngle < 0)
-            _targetAngle = _limitAngle;
-        else if (_targetAngle >= 0 && _targetAngle <= _limitAngle + 180)
-            _targetAngle = _limitAngle + 190;
-        if (_bodyAngle >= _limitAngle + 360 && _bodyAngle <= 285) RotateToward(_limitAngle + 360, snap);
-    }
-}
-
-void PlayerPlane::CeilingGuard(float dt) {
-    const float snap = kGuardSnapDegPerSec * dt;
-    if (_bodyAngle > 0 && _bodyAngle <= 90) {
-        // Nose up heading right: the limit line lies between 0 and 90.
-        LimitLine(kGuardOffsetPx, maxHigh + kLimitBeyond);
-        if (_targetAngle > _limitAngle && _targetAngle <= 180)
-            _targetAngle = _limitAngle;
-        else if (_targetAngle > -180 && _targetAngle <= _limitAngle - 180)
-            _targetAngle = _limitAngle - 170;
-        if (_bodyAngle >= _limitAngle && _bodyAngle <= 105) RotateToward(_limitAngle, snap);
-    } else if (_bodyAngle > 90 && _bodyAngle < 180) {
-        // Nose up heading left: the limit line lies between 90 and 180.
-        LimitLine(-kGuardOffsetPx, maxHigh + kLimitBeyond);
-        if (_targetAngle >= 0 && _targetAngle < _limitAngle)
-            _targetAngle = _limitAngle;
-        else if (_targetAngle >= _limitAngle - 180 && _targetAngle < 0)
-            _targetAngle = _limitAngle - 190;
-        if (_bodyAngle >= 75 && _bodyAngle <= _limitAngle) RotateToward(_limitAngle, snap);
-    }
+    _flight.Step(*gameObject(), Surroundings(), world().GetTime().fixedDeltaTime);
+    if (gameObject()->position().y >= _flight.tuning.wheelsUpHeight) SetWheelState(WheelState::FoldIn);
 }
 
 // ---- states -------------------------------------------------------------------------------------
 
-void PlayerPlane::SetControlMode(ControlMode mode) { _controlMode = mode; }
+void PlayerPlane::SetControlMode(ControlMode mode) { _flight.controlMode = mode; }
 
 void PlayerPlane::SetDriveState(DriveState state) {
-    if (state == _driveState) return;
-    MgrAudio* audio = App::Audio();
-    GameObject* body = planeBodyObject.Get();
-    switch (state) {
-        case DriveState::StopDriving:
-            if (audio && _controlMode == ControlMode::SystemControl) {
-                audio->PlayTracked(idleFlightAudioName, true, 0.75f, 1);
-                audio->StopTracked(highFlightAudioName);
-            }
-            if (_pilot) _pilot->StartIdle();
-            if (body) MyTween::RotateTo(body, 0.5f, ZRotation(0), MyTween::Method::Linear, MyTween::Style::Once, 0);
-            EffectsStop();
-            SetPropellerTimeScale(0);
-            SetFlyTimeScale(0);
-            break;
-        case DriveState::SelfDriving:
-            if (audio) {
-                audio->PlayTracked(idleFlightAudioName, true, 0.75f, 1);
-                audio->StopTracked(highFlightAudioName);
-            }
-            if (_pilot) _pilot->StartIdle();
-            // A gentle rocking that lasts until the next tilt.
-            if (body)
-                MyTween::RotateTo(body, 1.111111f, ZRotation(4), MyTween::Method::EaseInOut, MyTween::Style::PingPong, 0);
-            EffectsCruise();
-            SetPropellerTimeScale(1);
-            SetFlyTimeScale(0.6f);
-            break;
-        case DriveState::FastDriving:
-            if (audio && _controlMode == ControlMode::PlayerControl) {
-                audio->PlayTracked(highFlightAudioName, true, 0.75f, 1);
-                audio->StopTracked(idleFlightAudioName);
-            }
-            if (_pilot) _pilot->StartDrive(true);
-            if (body) MyTween::RotateTo(body, 0.5f, ZRotation(0), MyTween::Method::Linear, MyTween::Style::Once, 0);
-            EffectsFast();
-            SetPropellerTimeScale(3);
-            SetFlyTimeScale(1);
-            break;
-        case DriveState::DecelerateDriving:
-            if (audio) {
-                audio->PlayTracked(idleFlightAudioName, true, 1, 1);
-                audio->StopTracked(highFlightAudioName);
-            }
-            break;
+    if (state == _flight.driveState) return;
+    _looks.PlayEngineSound(state, _flight.controlMode);
+    if (_pilot) {
+        if (state == DriveState::FastDriving) _pilot->StartDrive(true);
+        else if (state != DriveState::DecelerateDriving) _pilot->StartIdle();
     }
-    _driveState = state;
+    _looks.ShowDrive(state);
+    _flight.driveState = state;
 }
 
-void PlayerPlane::SetFlyDirection(FlyDirection direction) {
-    if (direction == _flyDirection || _turning) return;
-    const float sign = direction == FlyDirection::Right ? 1.0f : -1.0f;
-    const float angle = direction == FlyDirection::Right ? 0.0f : 180.0f;
-    StartRoutine(TurnRoutine(sign, _tapTurn ? std::optional<float>(angle) : std::nullopt));
-    _flyDirection = direction;
-}
+void PlayerPlane::SetFlyDirection(FlyDirection direction) { _flight.SetFlyDirection(direction); }
 
 void PlayerPlane::SetWheelState(WheelState state) {
-    if (state == _wheelState || _turning) return;
-    if (state == WheelState::FoldIn) {
-        if (wheelCollider) wheelCollider->SetActive(true);
-        FoldWheelsIn();
-        if (_cameraFollow) {
-            _cameraFollow->offsetRatio = Vec3(9, 9, 1);
-            _cameraFollow->offset = Vec3(0, 0, -10);
-        }
-    } else {
-        if (wheelCollider) wheelCollider->SetActive(false);
-        FoldWheelsOut();
-        if (_cameraFollow) {
-            _cameraFollow->offsetRatio = Vec3(9, 9, 0);
-            _cameraFollow->offset = Vec3(0, 0, -11);
-        }
+    if (state == _wheelState || _flight.turning) return;
+    const bool in = state == WheelState::FoldIn;
+    if (wheelCollider) wheelCollider->SetActive(in);
+    _looks.FoldWheels(in);
+    if (_cameraFollow) {
+        _cameraFollow->offsetRatio = in ? kAirFollowRatio : kRunwayFollowRatio;
+        _cameraFollow->offset = in ? kAirFollowOffset : kRunwayFollowOffset;
     }
     _wheelState = state;
-}
-
-// ---- operations for props -----------------------------------------------------------------------
-
-void PlayerPlane::SpeedBoost() {
-    flySpeedRang += Vec2(kSpeedBoost, kSpeedBoost);
-    if (MgrTool* tool = App::Tool()) {
-        Ref<PlayerPlane> self(this);
-        tool->DelayCall(kSpeedBoostTime, [self] {
-            if (self) self->EndSpeedBoost();
-        });
-    }
-}
-
-void PlayerPlane::EndSpeedBoost() { flySpeedRang -= Vec2(kSpeedBoost, kSpeedBoost); }
-
-void PlayerPlane::LightningHit() {
-    if (lightningAnim) {
-        if (!lightningAnim->enabled()) lightningAnim->SetEnabled(true);
-        lightningAnim->Play("LightningFxAnimation", 0);
-    }
-    if (MgrAudio* audio = App::Audio()) audio->PlayOnce("cloud_hit", 1, 1);
-}
-
-void PlayerPlane::ApplyOtherTrail(const TemplateRef& trail) {
-    otherTrail = trail;
-    CancelInvoke("OtherTrailEnd");
-    if (_driveState == DriveState::FastDriving) {
-        EndCurrentTrail();
-        MakeTrail(otherTrail);
-    }
-    _useOtherTrail = true;
-    Invoke("OtherTrailEnd", kOtherTrailTime);
-}
-
-void PlayerPlane::OtherTrailEnd() {
-    otherTrail = TemplateRef{};
-    if (_driveState == DriveState::FastDriving) {
-        EndCurrentTrail();
-        MakeTrail(defaultTrail);
-    }
-    _useOtherTrail = false;
-}
-
-// ---- looks --------------------------------------------------------------------------------------
-
-void PlayerPlane::EndCurrentTrail() {
-    if (GameObject* trail = _trail.Get())
-        if (auto* pt = trail->GetComponent<PlaneTrail>()) pt->EndTrail();
-    _trail.Reset();
-}
-
-void PlayerPlane::MakeTrail(const TemplateRef& trail) {
-    if (trail.Empty() || !effectTail) return;
-    auto doc = world().FindTemplate(trail.path);
-    if (!doc) {
-        Log::Warning("PlayerPlane: no trail template " + trail.path);
-        return;
-    }
-    GameObject* copy = SceneLoader::Instantiate(world(), *doc, effectTail.Get());
-    if (!copy) return;
-    copy->SetLocalPosition(Vec3(0));
-    copy->SetLocalRotation(Quat(1, 0, 0, 0));
-    copy->SetLocalScale(planeBodyObject ? planeBodyObject->localScale() : Vec3(1));
-    _trail.Reset(copy);
-}
-
-void PlayerPlane::EffectsStop() {
-    if (defaultPS) defaultPS->Stop();
-    EndCurrentTrail();
-}
-
-void PlayerPlane::EffectsCruise() {
-    if (defaultPS) defaultPS->Play();
-    EndCurrentTrail();
-}
-
-void PlayerPlane::EffectsFast() {
-    if (defaultPS) defaultPS->Stop();
-    // A trail still there from before keeps going; the new one is remembered instead.
-    MakeTrail(_useOtherTrail ? otherTrail : defaultTrail);
-}
-
-void PlayerPlane::SetFlyTimeScale(float scale) {
-    if (planeFlySA) planeFlySA->timeScale = scale;
-    if (planeBackFlySA) planeBackFlySA->timeScale = scale;
-}
-
-void PlayerPlane::SetPropellerTimeScale(float scale) {
-    if (propellerSA) propellerSA->timeScale = scale;
-}
-
-void PlayerPlane::TintSkeleton(SkeletonAnimation* sa, float alpha) {
-    if (sa) sa->color = Color(1, 1, 1, alpha);
-}
-
-void PlayerPlane::ShowRotateLayer(bool rotating) {
-    const float fly = rotating ? 0.0f : 1.0f;
-    TintSkeleton(planeFlySA.Get(), fly);
-    TintSkeleton(planeBackFlySA.Get(), fly);
-    TintSkeleton(planeRotateSA.Get(), 1 - fly);
-    TintSkeleton(planeBackRotateSA.Get(), 1 - fly);
-}
-
-namespace {
-// Setup pose, no tracks, then the one animation, on the front layer and the optional back one.
-void RestartLayers(SkeletonAnimation* front, SkeletonAnimation* back, const std::string& name, bool loop) {
-    for (SkeletonAnimation* sa : {front, back}) {
-        if (!sa) continue;
-        sa->SetToSetupPose();
-        sa->ClearTracks();
-        sa->SetAnimation(0, name, loop);
-    }
-}
-}  // namespace
-
-void PlayerPlane::StartRotateAnimations() {
-    RestartLayers(planeRotateSA.Get(), planeBackRotateSA.Get(), sAName.rotate, false);
-}
-
-void PlayerPlane::StartFlyAnimations() { RestartLayers(planeFlySA.Get(), planeBackFlySA.Get(), sAName.fly, true); }
-
-void PlayerPlane::FoldWheelsIn() {
-    if (MgrAudio* audio = App::Audio(); audio && gameObject()->name() != "playerplane_b(Clone)")
-        audio->PlayOnce("retract_wheel", 1, 1);
-    TweenArgs args;
-    args.time = 0.8f;
-    args.ease = EaseType::EaseInOutSine;
-    args.space = TweenSpace::Local;
-    if (frontWheel) {
-        args.amount = Vec3(0, 0, -wheelFoldAngle);
-        ParamTween::RotateTo(frontWheel.Get(), args);
-    }
-    if (backWheel) {
-        args.amount = Vec3(0, 0, _wheelFoldStyle == WheelFoldStyle::InsideFold ? wheelFoldAngle : -wheelFoldAngle);
-        ParamTween::RotateTo(backWheel.Get(), args);
-    }
-}
-
-void PlayerPlane::FoldWheelsOut() {
-    if (MgrAudio* audio = App::Audio(); audio && gameObject()->name() != "playerplane_b(Clone)")
-        audio->PlayOnce("relax_wheel", 1, 1);
-    TweenArgs args;
-    args.time = 0.8f;
-    args.ease = EaseType::EaseInOutSine;
-    args.space = TweenSpace::Local;
-    args.amount = Vec3(0);
-    if (frontWheel) ParamTween::RotateTo(frontWheel.Get(), args);
-    if (backWheel) ParamTween::RotateTo(backWheel.Get(), args);
 }
 
 void PlayerPlane::OnWheelTrigger(GameObject*, Collider2D* other) {
@@ -531,8 +199,100 @@ void PlayerPlane::OnWheelTrigger(GameObject*, Collider2D* other) {
 }
 
 void PlayerPlane::OnWaterEvent(TrackEntry&, const SkeletonEvent& e) {
-    if (e.name != "begin") return;
-    if (MgrAudio* audio = App::Audio()) audio->PlayOnce("whale_water" + std::to_string(Random::Range(1, 4)), 1, 1);
+    if (e.name == "begin") _looks.WaterSplash();
+}
+
+// ---- operations for props -----------------------------------------------------------------------
+
+void PlayerPlane::SpeedBoost() {
+    const float boost = _flight.tuning.speedBoost;
+    flySpeedRang += Vec2(boost, boost);
+    if (MgrTool* tool = App::Tool()) {
+        Ref<PlayerPlane> self(this);
+        tool->DelayCall(_flight.tuning.speedBoostTime, [self] {
+            if (self) self->EndSpeedBoost();
+        });
+    }
+}
+
+void PlayerPlane::EndSpeedBoost() {
+    const float boost = _flight.tuning.speedBoost;
+    flySpeedRang -= Vec2(boost, boost);
+}
+
+void PlayerPlane::LightningHit() { _looks.LightningFlash(); }
+
+void PlayerPlane::ApplyOtherTrail(const TemplateRef& trail) {
+    CancelInvoke("OtherTrailEnd");
+    _looks.UseOtherTrail(trail, _flight.driveState == DriveState::FastDriving);
+    Invoke("OtherTrailEnd", _looks.tuning.otherTrailTime);
+}
+
+void PlayerPlane::OtherTrailEnd() { _looks.EndOtherTrail(_flight.driveState == DriveState::FastDriving); }
+
+// ---- take-off and landing -----------------------------------------------------------------------
+// Both steer the plane only through its own states and tweens, and the camera through its
+// offset fields.
+
+Routine PlayerPlane::TakeOff() {
+    MgrAudio* audio = App::Audio();
+    SetControlMode(ControlMode::SystemControl);
+    SetDriveState(DriveState::FastDriving);  // not under the child's control yet: no engine sound change
+    if (audio) audio->PlayTracked(startFlightAudioName, false, _looks.tuning.engineVolume, 1);
+    co_await WaitSeconds(kTakeOff.engineStart);
+
+    if ((audio = App::Audio())) audio->PlayTracked(highFlightAudioName, true, _looks.tuning.engineVolume, 1);
+    co_await WaitSeconds(kTakeOff.runUp);
+
+    // Nose up while accelerating along its own x axis: the plane climbs off the runway.
+    TweenArgs climb;
+    climb.amount = Vec3(0, 0, kTakeOff.climbAngle);
+    climb.time = kTakeOff.climbTime;
+    climb.ease = EaseType::Linear;
+    climb.space = TweenSpace::World;
+    ParamTween::RotateTo(gameObject(), climb);
+    co_await WaitSeconds(kTakeOff.wheelsUp);
+
+    SetWheelState(WheelState::FoldIn);
+    if (_cameraFollow) _cameraFollow->offsetRatio = kAirFollowRatio;
+    co_await WaitSeconds(kTakeOff.handOver);
+
+    if (_cameraFollow) _cameraFollow->offset = kAirFollowOffset;
+    SetControlMode(ControlMode::PlayerControl);
+    SetDriveState(isFingerDown ? DriveState::FastDriving : DriveState::SelfDriving);
+}
+
+Routine PlayerPlane::Land() {
+    if (auto* pop = GetComponent<PlanePOPManage>()) pop->StartRoutine(pop->ReleaseAll());
+    co_await WaitSeconds(kLandingStep);
+
+    const float side = planeBodyObject ? planeBodyObject->localScale().y : 1.0f;
+    onLanding.Invoke(*this, LandingStage::RunwayDue, side);
+    SetDriveState(DriveState::DecelerateDriving);
+    co_await WaitSeconds(kLandingStep);
+
+    // The engine winds down in one-second steps while the view slides toward the end runway.
+    _looks.EffectsStop();
+    for (const WindDownStage& stage : kWindDown) {
+        _looks.SetPropellerTimeScale(stage.propeller);
+        _looks.SetFlyTimeScale(stage.fly);
+        if (_cameraFollow) _cameraFollow->offset = Vec3(side * stage.cameraLead, 0, kRunwayFollowOffset.z);
+        if (&stage == &kWindDown[std::size(kWindDown) - 1])
+            if (MgrAudio* audio = App::Audio()) {
+                audio->PlayTracked(downFlightAudioName, false, _looks.tuning.engineVolume, 1);
+                audio->StopTracked(idleFlightAudioName);
+                audio->StopTracked(highFlightAudioName);
+            }
+        co_await WaitSeconds(kLandingStep);
+    }
+
+    _looks.SetPropellerTimeScale(_looks.tuning.propellerStop);
+    _looks.SetFlyTimeScale(_looks.tuning.flyStop);
+    onLanding.Invoke(*this, LandingStage::EngineStopped, side);  // the music fades out
+    if (_pilot) StartRoutine(_pilot->JumpOut(side));
+    // Props no longer react to the landed plane.
+    if (planeBodyObject)
+        if (auto* body = planeBodyObject->GetComponent<Collider2D>()) body->SetEnabled(false);
 }
 
 // ---- turning around -----------------------------------------------------------------------------
@@ -543,38 +303,41 @@ Routine PlayerPlane::TurnRoutine(float sign, std::optional<float> tapAngle) {
         SetControlMode(ControlMode::LoseControl);
         SetDriveState(DriveState::StopDriving);  // the plane halts and swings round on the spot
     }
-    _turning = true;
-    if (!tap) co_await WaitSeconds(0.46);
+    _flight.turning = true;
+    if (!tap) co_await WaitSeconds(kTurn.swingBeforeTurn);
     if (dinosaurPlayer)
-        MyTween::ScaleTo(dinosaurPlayer.Get(), 0.27f, Vec3(0.2f, 0, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);
+        MyTween::ScaleTo(dinosaurPlayer.Get(), kTurn.pilotDuckTime, Vec3(0.2f, 0, 0), MyTween::Method::Linear,
+                         MyTween::Style::Once, 0);
     if (tap) {
         TweenArgs args;
         args.amount = Vec3(0, 0, *tapAngle);
-        args.time = 0.5f;
+        args.time = kTurn.tapTurnTime;
         args.ease = EaseType::Linear;
         args.space = TweenSpace::World;
         ParamTween::RotateTo(gameObject(), args);
     }
-    StartRotateAnimations();
+    _looks.StartRotateAnimations();
     co_await EndOfFrame();
-    if (_trail) MyTween::ScaleTo(_trail.Get(), 0.53f, Vec3(1, sign, 1));
-    ShowRotateLayer(true);
-    co_await WaitSeconds(0.53);
-    ShowRotateLayer(false);
+    if (GameObject* trail = _looks.currentTrail())
+        MyTween::ScaleTo(trail, float(kTurn.rotateLayerTime), Vec3(1, sign, 1));
+    _looks.ShowRotateLayer(true);
+    co_await WaitSeconds(kTurn.rotateLayerTime);
+    _looks.ShowRotateLayer(false);
     if (planeBodyObject) planeBodyObject->SetLocalScale(Vec3(1, sign, 1));
     co_await EndOfFrame();
-    StartFlyAnimations();
-    _turning = false;
+    _looks.StartFlyAnimations();
+    _flight.turning = false;
     if (tap) {
-        _tapTurn = false;
+        _flight.tapTurn = false;
         SetControlMode(ControlMode::PlayerControl);
         SetDriveState(DriveState::SelfDriving);
     }
-    co_await WaitSeconds(0.52);
+    co_await WaitSeconds(kTurn.settleTime);
     // A second turn started meanwhile restores the pilot itself.
-    if (!_turning) {
+    if (!_flight.turning) {
         if (dinosaurPlayer)
-            MyTween::ScaleTo(dinosaurPlayer.Get(), 0.1f, Vec3(1, 1, 0), MyTween::Method::Linear, MyTween::Style::Once, 0);
+            MyTween::ScaleTo(dinosaurPlayer.Get(), kTurn.pilotBackTime, Vec3(1, 1, 0), MyTween::Method::Linear,
+                             MyTween::Style::Once, 0);
         if (_pilot) _pilot->ReactToTurn();
     }
 }

@@ -3,14 +3,14 @@
 // between the floor and the ceiling, drives its looks (skeletons, exhaust, trail, engine sounds,
 // wheels) and offers the few operations props use to act on it.
 //
-// The body (the root's Rigidbody2D, authored Kinematic) is moved by the transform: each physics
+// The component holds the authored fields, the finger handling, the states' setters, the
+// scripted sequences (take-off, landing, turn-around) and the props' operations. The flight
+// itself is a PlaneFlightModel and the looks a PlaneLooks, both owned here.
+//
+// The body (the root's Rigidbody2D, authored Kinematic) is moved by its transform: each physics
 // step the flight model sets the position and rotation, and Physics2D takes the body there before
 // it steps, so the props' sensors and the runway's trigger see the plane; no force or velocity
 // acts on it.
-//
-// Rates in the flight model are per physics step, not per second: the feel was tuned that way.
-// Screen points here are the engine's (pixels, top-left origin); the limit lines are taken on the
-// bottom edge of the screen, so "screen y = 0 from the bottom" is y = screen height from the top.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
+#include "flight/PlaneFlightModel.h"
+#include "flight/PlaneLooks.h"
 
 namespace sky {
 
@@ -30,6 +32,7 @@ class DinosaurPilot;
 class ParticleSystem;
 class SkeletonAnimation;
 class TrackEntry;
+class World;
 struct FingerEvent;
 struct SkeletonEvent;
 
@@ -46,9 +49,9 @@ struct SAName {
 class PlayerPlane final : public Component {
     SKY_COMPONENT(PlayerPlane)
 public:
-    enum class ControlMode : std::int32_t { PlayerControl = 0, SystemControl = 1, LoseControl = 2 };
-    enum class DriveState : std::int32_t { StopDriving = 0, SelfDriving = 1, FastDriving = 2, DecelerateDriving = 3 };
-    enum class FlyDirection : std::int32_t { Left = 0, Right = 1 };
+    using ControlMode = PlaneFlightModel::ControlMode;
+    using DriveState = PlaneFlightModel::DriveState;
+    using FlyDirection = PlaneFlightModel::FlyDirection;
     enum class WheelFoldStyle : std::int32_t { BackFold = 0, InsideFold = 1 };
     enum class WheelState : std::int32_t { FoldOut = 0, FoldIn = 1 };
 
@@ -85,11 +88,13 @@ public:
 
     void Fields(FieldVisitor& v) override;
 
-    ControlMode GetControlMode() const { return _controlMode; }
+    PlayerPlane();
+
+    ControlMode GetControlMode() const { return _flight.controlMode; }
     void SetControlMode(ControlMode mode);
-    DriveState GetDriveState() const { return _driveState; }
+    DriveState GetDriveState() const { return _flight.driveState; }
     void SetDriveState(DriveState state);
-    FlyDirection GetFlyDirection() const { return _flyDirection; }
+    FlyDirection GetFlyDirection() const { return _flight.flyDirection; }
     void SetFlyDirection(FlyDirection direction);
     WheelState GetWheelState() const { return _wheelState; }
     void SetWheelState(WheelState state);
@@ -105,58 +110,32 @@ public:
     Event<PlayerPlane&, LandingStage, float> onLanding;
 
     // Operations props call.
-    void SpeedBoost();       // +15 to both speeds for 0.6 s; overlapping boosts add up
+    void SpeedBoost();       // faster at both speeds for a while; overlapping boosts add up
     void EndSpeedBoost();
     void LightningHit();
     void ApplyOtherTrail(const TemplateRef& trail);
-    void OtherTrailEnd();    // invoked by name 10 s after ApplyOtherTrail
+    void OtherTrailEnd();    // invoked by name a while after ApplyOtherTrail
 
     // Read-only state, for the camera, the runway and tests.
-    float speed() const { return _speed; }
-    float targetAngle() const { return _targetAngle; }
-    float bodyAngle() const { return _bodyAngle; }
-    bool isTurning() const { return _turning; }
-    bool isAutoLanding() const { return _autoLanding; }
-    bool usesOtherTrail() const { return _useOtherTrail; }
-    GameObject* currentTrail() const { return _trail.Get(); }
-    float holdTime() const { return _holdTime; }
+    float speed() const { return _flight.speed; }
+    float targetAngle() const { return _flight.targetAngle; }
+    float bodyAngle() const { return _flight.bodyAngle; }
+    bool isTurning() const { return _flight.turning; }
+    bool isAutoLanding() const { return _flight.autoLanding; }
+    bool usesOtherTrail() const { return _looks.usesOtherTrail(); }
+    GameObject* currentTrail() const { return _looks.currentTrail(); }
+    float holdTime() const { return _flight.holdTime; }
+    const PlaneFlightModel& flight() const { return _flight; }
 
     void Start() override;
     void FixedUpdate() override;
 
 private:
-    void InitFlight();
     // Finger events from the gesture recognizer.
     void OnFingerDown(const FingerEvent& e);
     void OnFingerUp(const FingerEvent& e);
     bool IgnoresTouch(Vec2 screenPoint) const;
-
-    // Physics-step pieces.
-    void Steer(float dt);
-    void UpdateFlyDirection();
-    void Advance(float dt);
-    void ClampHeight();
-    void AimAtFinger(float dt);
-    void GroundGuard(float dt);
-    void CeilingGuard(float dt);
-    // The line from planeNode to a point on the floor or ceiling `offset` pixels off the screen centre.
-    void LimitLine(float screenOffset, float height);
-    void RotateToward(float targetZ, float maxDelta);
-
-    // Looks.
-    void EffectsStop();
-    void EffectsCruise();
-    void EffectsFast();
-    void EndCurrentTrail();
-    void MakeTrail(const TemplateRef& trail);
-    void FoldWheelsIn();
-    void FoldWheelsOut();
-    void SetFlyTimeScale(float scale);
-    void SetPropellerTimeScale(float scale);
-    void ShowRotateLayer(bool rotating);
-    void StartRotateAnimations();
-    void StartFlyAnimations();
-    void TintSkeleton(SkeletonAnimation* sa, float alpha);
+    PlaneFlightModel::Surroundings Surroundings() const;
     void OnWheelTrigger(GameObject* self, Collider2D* other);
     void OnWaterEvent(TrackEntry& entry, const SkeletonEvent& e);
 
@@ -165,46 +144,13 @@ private:
     // turns it on the spot and gives the control back at the end.
     Routine TurnRoutine(float sign, std::optional<float> tapAngle);
 
-    ControlMode _controlMode = ControlMode::LoseControl;
-    DriveState _driveState = DriveState::StopDriving;
-    FlyDirection _flyDirection = FlyDirection::Right;
+    PlaneFlightModel _flight;
+    PlaneLooks _looks{*this};
     WheelState _wheelState = WheelState::FoldOut;
     Ref<DinosaurPilot> _pilot;
     Ref<Camera2DFollow> _cameraFollow;
-    float _speed = 0;
-    float _bodyAngle = 0;         // local z, 0..360
-    float _targetAngle = 0;       // -180..180 (atan2)
-    Vec3 _fingerScreen{0};
-    Vec3 _fingerWorld{0};
-    Vec2 _fingerPoint{0};
-    Vec2 _fingerDir{1, 0};
-    float _holdTime = 0;
-    Vec3 _limitScreen{0};
-    Vec3 _limitWorld{0};
-    Vec2 _limitDir{1, 0};
-    float _limitAngle = 0;
-    Ref<GameObject> _trail;
-    bool _useOtherTrail = false;
-    bool _autoLanding = false;
-    bool _turning = false;
-    bool _tapTurn = false;
 };
 
-template <>
-struct EnumNames<PlayerPlane::ControlMode> {
-    static constexpr const char* const names[] = {"PlayerControl", "SystemControl", "LoseControl"};
-    static constexpr int count = 3;
-};
-template <>
-struct EnumNames<PlayerPlane::DriveState> {
-    static constexpr const char* const names[] = {"StopDriving", "SelfDriving", "FastDriving", "DecelerateDriving"};
-    static constexpr int count = 4;
-};
-template <>
-struct EnumNames<PlayerPlane::FlyDirection> {
-    static constexpr const char* const names[] = {"Left", "Right"};
-    static constexpr int count = 2;
-};
 template <>
 struct EnumNames<PlayerPlane::WheelFoldStyle> {
     static constexpr const char* const names[] = {"BackFold", "InsideFold"};

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SpriteRenderer.h"
@@ -27,11 +27,6 @@ void CollectionItem::Start() {
             if (auto* s = cover->GetComponent<SpriteRenderer>()) s->color = Color(1, 1, 1, 0);
         gameObject()->SetLocalScale(Vec3(0.9f));
     }
-}
-
-void CollectionItem::OnDestroy() {
-    if (_tapTarget)
-        if (auto* l = _tapTarget->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
 }
 
 void CollectionItem::OfferReveal() {

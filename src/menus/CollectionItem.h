@@ -23,7 +23,6 @@ public:
     void Reveal();
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Ref<GameObject> _cover;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/Detection.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
@@ -57,21 +57,14 @@ void CollectionManage::EnableBrowsing() {
     _browsing = true;
     if (auto* c = collectionPanel->GetComponent<Collider2D>()) c->SetEnabled(true);
     if (!_tween) _tween.Reset(collectionPanel->GetComponent<TweenPosition>());
-    if (TweenPosition* t = _tween.Get()) {
-        t->duration = 0.4f;
-        t->method = TweenPosition::Method::EaseOut;
-    }
+    if (TweenPosition* t = _tween.Get()) PanelSnap::SetUpGlide(*t);
     UIEventListener::Get(collectionPanel)
         ->onPress.Add([this](GameObject* o, bool pressed) { OnPanelPressed(o, pressed); }, this);
 }
 
 void CollectionManage::Update() {
     if (!_browsing || !collectionPanel) return;
-    _panelY = collectionPanel->position().y;
-    if (_panelY >= _maxY + _overscroll) collectionPanel->SetPosition(Vec3(0, _maxY + _overscroll, 0));
-    else if (_panelY <= _minY - _overscroll) collectionPanel->SetPosition(Vec3(0, _minY - _overscroll, 0));
-    if ((_panelY >= _maxY || _panelY <= _minY) && _drag)
-        _drag->dragScale = Vec3(0, 1.02f - (std::abs(_panelY) - _maxY) / _overscroll, 0);
+    _panelY = _snap.Hold(*collectionPanel, std::span(&_drag, 1));
 }
 
 float CollectionManage::NearestRest(float y) const {
@@ -85,28 +78,19 @@ float CollectionManage::NearestRest(float y) const {
 }
 
 void CollectionManage::OnPanelPressed(GameObject*, bool pressed) {
-    TweenPosition* t = _tween.Get();
-    if (!t || !collectionPanel) return;
-    if (pressed) {
-        t->SetEnabled(false);
-        return;
-    }
-    Vec3 p = collectionPanel->position();
-    t->from = p;
+    auto p = PanelSnap::Press(_tween.Get(), collectionPanel.Get(), pressed);
+    if (!p) return;
     float target;
-    if (_panelY >= _maxY || _panelY <= _minY) {
-        if (p.y >= _maxY) target = _maxY;
-        else if (p.y <= _minY) target = _minY;
-        else return;
+    if (_snap.EndAt(_panelY)) {
+        auto end = _snap.EndAt(p->y);
+        if (!end) return;
+        target = *end;
     } else {
+        // Inside the ends the shelf settles at the nearest rest height.
         if (nearPoints.empty()) return;
         target = _nearest = NearestRest(_panelY);
     }
-    // Inside the limits the drag may still run free; the settle takes over from here.
-    if (_drag) _drag->StopMoving();
-    t->to = Vec3(0, target, 0);
-    t->ResetToBeginning();
-    t->PlayForward();
+    _snap.GlideTo(*_tween, target, std::span(&_drag, 1));
 }
 
 void CollectionManage::OnBackClicked(GameObject*) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "menus/PanelSnap.h"
 
 namespace sky {
 
@@ -35,9 +36,7 @@ private:
 
     Ref<TweenPosition> _tween;
     Ref<MyDragObject> _drag;
-    float _overscroll = 2.8f;
-    float _minY = -7;
-    float _maxY = 7;
+    PanelSnap _snap{.axis = 1, .min = -7, .max = 7, .overscroll = 2.8f};
     float _panelY = 0;
     bool _browsing = false;
     float _nearest = 0;

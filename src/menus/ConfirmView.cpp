@@ -43,12 +43,6 @@ void ConfirmView::Awake() {
     if (trueButton) UIEventListener::Get(trueButton)->onClick.Add([this](GameObject* b) { OnLeave(b); }, this);
 }
 
-void ConfirmView::OnDestroy() {
-    for (GameObject* b : {closeButton.Get(), trueButton.Get()})
-        if (b)
-            if (auto* l = b->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void ConfirmView::Close() {
     _closing = true;
     if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);

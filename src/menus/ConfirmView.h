@@ -24,7 +24,6 @@ public:
     void OnLeave(GameObject* button);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Close();

@@ -1,9 +1,7 @@
 #include "menus/FingerGuideClick.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
 #include "ui/TweenAlpha.h"
 #include "ui/TweenScale.h"
 
@@ -44,13 +42,7 @@ Routine FingerGuideClick::PlayTap() {
     PlayForward(circular2, true, true);
 }
 
-void FingerGuideClick::Dismiss() {
-    for (auto* s : gameObject()->GetComponentsInChildren<SpriteRenderer>(true))
-        TweenAlpha::Begin(s->gameObject(), 0.3f, 0);
-    world().Destroy(gameObject(), 0.3f);
-}
-
 SKY_REGISTER_COMPONENT(FingerGuideClick,
-                       .Method("ShowGuide", &FingerGuideClick::ShowGuide).Method("Dismiss", &FingerGuideClick::Dismiss));
+                       .Method("ShowGuide", &FingerGuideClick::ShowGuide).Method("Dismiss", &FingerGuide::Dismiss));
 
 }  // namespace sky

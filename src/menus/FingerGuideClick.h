@@ -2,21 +2,18 @@
 // the touch dot and two ripple rings play their authored tweens.
 #pragma once
 
-#include "engine/Component.h"
+#include "menus/FingerGuide.h"
 
 namespace sky {
 
-class FingerGuideClick final : public Component {
+class FingerGuideClick final : public FingerGuide {
     SKY_COMPONENT(FingerGuideClick)
 public:
-    static constexpr float kShowAfter = 1;  // s
-
     Ref<GameObject> finger, fingerPoint, circular1, circular2;
 
     void Fields(FieldVisitor& v) override;
 
     void ShowGuide();
-    void Dismiss();
 
     void Start() override;
 

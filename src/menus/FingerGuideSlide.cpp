@@ -1,10 +1,7 @@
 #include "menus/FingerGuideSlide.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
-#include "ui/TweenAlpha.h"
 #include "ui/TweenPosition.h"
 
 namespace sky {
@@ -81,13 +78,7 @@ Routine FingerGuideSlide::Slide() {
     }
 }
 
-void FingerGuideSlide::Dismiss() {
-    for (auto* s : gameObject()->GetComponentsInChildren<SpriteRenderer>(true))
-        TweenAlpha::Begin(s->gameObject(), 0.3f, 0);
-    world().Destroy(gameObject(), 0.3f);
-}
-
 SKY_REGISTER_COMPONENT(FingerGuideSlide,
-                       .Method("ShowGuide", &FingerGuideSlide::ShowGuide).Method("Dismiss", &FingerGuideSlide::Dismiss));
+                       .Method("ShowGuide", &FingerGuideSlide::ShowGuide).Method("Dismiss", &FingerGuide::Dismiss));
 
 }  // namespace sky

@@ -4,16 +4,15 @@
 
 #include <vector>
 
-#include "engine/Component.h"
+#include "menus/FingerGuide.h"
 
 namespace sky {
 
 class TweenPosition;
 
-class FingerGuideSlide final : public Component {
+class FingerGuideSlide final : public FingerGuide {
     SKY_COMPONENT(FingerGuideSlide)
 public:
-    static constexpr float kShowAfter = 1;    // s
     static constexpr float kHandStagger = 0.2f;  // s between hands
 
     struct MyFinger {
@@ -32,7 +31,6 @@ public:
     void Fields(FieldVisitor& v) override;
 
     void ShowGuide();
-    void Dismiss();
     // Seconds of one round of the hint.
     float CycleSeconds() const;
 

@@ -1,9 +1,9 @@
 #include "menus/GuideButton.h"
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
-#include "core/Detection.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
+#include "core/relays/Collider2DEvent.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

@@ -1,11 +1,11 @@
 #include "menus/Home.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyTween.h"
+#include "core/helpers/Detection.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "ui/TweenScale.h"
 #include "ui/UIEventListener.h"

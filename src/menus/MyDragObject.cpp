@@ -38,13 +38,6 @@ void MyDragObject::OnEnable() {
     l->onDrag.Add([this](GameObject*, Vec2) { OnDrag(); }, this);
 }
 
-void MyDragObject::OnDestroy() {
-    if (auto* l = GetComponent<UIEventListener>()) {
-        l->onPress.RemoveAll(this);
-        l->onDrag.RemoveAll(this);
-    }
-}
-
 void MyDragObject::OnPress(bool pressed) {
     if (!enabled()) return;
     auto& events = UIEventSystem::Of(world());

@@ -39,7 +39,6 @@ public:
     static Vec3 DampenDistance(const Vec3& perMs, float strength, float seconds);
 
     void OnEnable() override;
-    void OnDestroy() override;
     void LateUpdate() override;
 
 private:

@@ -4,7 +4,7 @@
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
@@ -34,14 +34,6 @@ void SelectMap::Start() {
         UIEventListener::Get(headflagsGO[i])->onPress.Add(
             [this, flag](GameObject*, bool pressed) { OnFlagPressed(flag, pressed); }, this);
     }
-}
-
-void SelectMap::OnDestroy() {
-    for (auto& f : headflagsGO)
-        if (f)
-            if (auto* l = f->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-    if (collectButton)
-        if (auto* l = collectButton->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
 }
 
 void SelectMap::PlayEntrySounds() {

@@ -34,7 +34,6 @@ public:
     void OnCollectionClicked(GameObject* button);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void PlayEntrySounds();

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "core/MyData.h"
-#include "core/MyTween.h"
+#include "core/helpers/MyData.h"
+#include "core/helpers/MyTween.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -17,6 +16,8 @@
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
 #include "menus/MyDragObject.h"
 #include "menus/SelectPlaneItem.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -47,38 +48,33 @@ std::vector<std::string> SelectPlane::ListPlaneTemplates() const {
 
 namespace {
 
-// Whether a component document's colour leaves it invisible (a hidden alternative skeleton).
-bool Invisible(const nlohmann::json& component) {
-    auto it = component.find("color");
-    if (it == component.end()) return false;
-    if (it->is_string()) {
-        std::string s = *it;
-        return s.size() == 9 && s.substr(7) == "00";
-    }
-    return it->is_array() && it->size() == 4 && (*it)[3].is_number() && (*it)[3].get<float>() <= 0;
+// Whether a live component is one of the pictures the row shows: a skeleton or sprite that is
+// not tinted invisible (a hidden alternative layer).
+bool ShowsPicture(Component& c) {
+    const std::string_view type = c.TypeName();
+    if (type == SkeletonAnimation::kTypeName) return static_cast<SkeletonAnimation&>(c).color.a > 0;
+    if (type == SpriteRenderer::kTypeName) return static_cast<SpriteRenderer&>(c).color.a > 0;
+    return false;
 }
 
-// The pictures of a template object: its tree with only names, placement and the skeletons and
-// sprites that show, so the row can show the plane without bringing its flight behaviour along.
-std::optional<nlohmann::json> PictureOf(const nlohmann::json& object) {
-    if (!object.is_object() || object.contains("template") || !object.value("active", true)) return std::nullopt;
-    nlohmann::json out = nlohmann::json::object();
-    for (const char* key : {"name", "position", "rotation", "scale"})
-        if (object.contains(key)) out[key] = object[key];
-    nlohmann::json components = nlohmann::json::array();
-    if (auto it = object.find("components"); it != object.end() && it->is_array())
-        for (auto& comp : *it) {
-            std::string type = comp.is_object() ? comp.value("component", "") : "";
-            if ((type == "SkeletonAnimation" || type == "SpriteRenderer") && !Invisible(comp)) components.push_back(comp);
-        }
-    nlohmann::json children = nlohmann::json::array();
-    if (auto it = object.find("children"); it != object.end() && it->is_array())
-        for (auto& child : *it)
-            if (auto pic = PictureOf(child)) children.push_back(std::move(*pic));
-    if (components.empty() && children.empty()) return std::nullopt;
-    out["components"] = std::move(components);
-    out["children"] = std::move(children);
-    return out;
+// Cuts a template's copy, still asleep, down to its pictures: every other component goes, and so
+// do inactive objects and objects left with nothing to show. Names and placement stay; tags and
+// layers go back to the defaults, so nothing takes the picture for the plane. False when
+// nothing is left.
+bool KeepPicturesOnly(World& world, GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->IsAlive() && !ShowsPicture(*c)) world.DestroyImmediate(c.get());
+    const std::vector<GameObject*> children = object.children();
+    bool kept = false;
+    for (GameObject* child : children) {
+        if (child->activeSelf() && KeepPicturesOnly(world, *child)) kept = true;
+        else world.DestroyImmediate(child);
+    }
+    for (const auto& c : object.components())
+        if (c->IsAlive()) kept = true;
+    object.SetTag("Untagged");
+    object.SetLayer(0);
+    return kept;
 }
 
 }  // namespace
@@ -87,16 +83,25 @@ void SelectPlane::DressEntry(GameObject* entry, const std::string& templateName)
     auto* store = world().GetSystem<ResourceStore>();
     auto doc = store ? store->LoadTemplate(planeFolder + "/" + templateName) : nullptr;
     if (!doc) return;
-    auto picture = PictureOf(*doc);
-    if (!picture) return;
-    if (GameObject* old = entry->Find("Picture")) world().DestroyImmediate(old);
-    (*picture)["name"] = "Picture";
-    (*picture).erase("position");
-    (*picture).erase("rotation");
-    (*picture)["scale"] = pictureScale;
-    GameObject* shown = SceneLoader::Instantiate(world(), *picture, entry);
+    // The copy is made asleep (inactive before its components could wake), so none of the
+    // plane's flight behaviour runs; its fields are read as for any copy of the template.
+    World& w = world();
+    w.BeginBatch();
+    GameObject* shown = SceneLoader::Instantiate(w, *doc, nullptr, SceneLoader::TemplateFile(planeFolder + "/" + templateName));
+    if (shown) shown->SetActive(false);
+    w.EndBatch();
     if (!shown) return;
+    if (!KeepPicturesOnly(w, *shown)) {
+        w.DestroyImmediate(shown);
+        return;
+    }
+    if (GameObject* old = entry->Find("Picture")) w.DestroyImmediate(old);
     shown->SetName("Picture");
+    shown->SetParent(entry, false);
+    shown->SetLocalPosition(Vec3(0));
+    shown->SetLocalRotation(Quat(1, 0, 0, 0));
+    shown->SetLocalScale(Vec3(pictureScale));
+    shown->SetActive(true);
     if (auto* item = entry->GetComponent<SelectPlaneItem>()) {
         item->_SA.clear();
         for (auto* sa : shown->GetComponentsInChildren<SkeletonAnimation>(true)) item->_SA.emplace_back(sa);
@@ -133,12 +138,6 @@ void SelectPlane::Start() {
     StartRoutine(PlayIntro());
 }
 
-void SelectPlane::OnDestroy() {
-    for (auto& d : _dragObjects)
-        if (d)
-            if (auto* l = d->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-}
-
 void SelectPlane::SetColliders(bool enabled, bool entriesOnly) {
     for (auto& p : m_Planes)
         if (p)
@@ -169,13 +168,13 @@ Routine SelectPlane::PlayIntro() {
         _halfScreen = (right.x - left.x) * 0.5f;
         if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
     }
-    _maxX = _halfContent - _halfScreen;
-    _minX = -_maxX;
+    _snap.max = _halfContent - _halfScreen;
+    _snap.min = -_snap.max;
 
     if (TweenPosition* tween = _panelTween.Get()) {
         tween->worldSpace = false;
-        tween->from = Vec3(_minX, 0, 0);
-        tween->to = Vec3(_maxX, 0, 0);
+        tween->from = Vec3(_snap.min, 0, 0);
+        tween->to = Vec3(_snap.max, 0, 0);
         tween->duration = 2;
         tween->method = TweenPosition::Method::Linear;
         tween->style = TweenPosition::Style::Once;
@@ -194,10 +193,7 @@ Routine SelectPlane::PlayIntro() {
 
 void SelectPlane::EnableBrowsing() {
     _browsing = true;
-    if (TweenPosition* tween = _panelTween.Get()) {
-        tween->duration = 0.4f;
-        tween->method = TweenPosition::Method::EaseOut;
-    }
+    if (TweenPosition* tween = _panelTween.Get()) PanelSnap::SetUpGlide(*tween);
     SetColliders(true, false);
     for (auto& d : _dragObjects)
         if (d)
@@ -207,16 +203,7 @@ void SelectPlane::EnableBrowsing() {
 
 void SelectPlane::Update() {
     if (!_browsing || !m_Panel) return;
-    _panelX = m_Panel->position().x;
-    float hard = _maxX + _overscroll;
-    if (_panelX >= hard) m_Panel->SetPosition(Vec3(hard, 0, 0));
-    else if (_panelX <= -hard) m_Panel->SetPosition(Vec3(-hard, 0, 0));
-    if (_panelX >= _maxX || _panelX <= _minX) {
-        // Weaker the further past an end: 1.02 at the end, 0.2 less per unit beyond it.
-        Vec3 scale(1.02f - (std::abs(_panelX) - _maxX) / _overscroll, 0, 0);
-        for (auto& d : _dragObjects)
-            if (d) d->dragScale = scale;
-    }
+    _panelX = _snap.Hold(*m_Panel, _dragObjects);
     if (_promptShowing) {
         auto* input = world().GetSystem<Input>();
         bool pressed = input && input->GetMouseButtonDown();
@@ -229,22 +216,9 @@ void SelectPlane::Update() {
 }
 
 void SelectPlane::OnPanelPressed(GameObject*, bool pressed) {
-    TweenPosition* tween = _panelTween.Get();
-    if (!tween || !m_Panel) return;
-    if (pressed) {
-        tween->SetEnabled(false);
-        return;
-    }
-    Vec3 p = m_Panel->position();
-    tween->from = p;
-    if (p.x >= _maxX) tween->to = Vec3(_maxX, 0, 0);
-    else if (p.x <= _minX) tween->to = Vec3(_minX, 0, 0);
-    else return;
-    // The glide would carry it on past the end the snap is bringing it back to.
-    for (auto& d : _dragObjects)
-        if (d) d->StopMoving();
-    tween->ResetToBeginning();
-    tween->PlayForward();
+    // Released inside the ends, the row glides on by itself.
+    if (auto p = PanelSnap::Press(_panelTween.Get(), m_Panel.Get(), pressed))
+        if (auto end = _snap.EndAt(p->x)) _snap.GlideTo(*_panelTween, *end, _dragObjects);
 }
 
 void SelectPlane::ChoosePlane(GameObject* entry) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "menus/PanelSnap.h"
 
 namespace sky {
 
@@ -33,16 +34,15 @@ public:
     void OnPanelPressed(GameObject* obj, bool pressed);
 
     bool browsing() const { return _browsing; }
-    float minX() const { return _minX; }
-    float maxX() const { return _maxX; }
-    float overscroll() const { return _overscroll; }
+    float minX() const { return _snap.min; }
+    float maxX() const { return _snap.max; }
+    float overscroll() const { return _snap.overscroll; }
     const std::vector<Ref<MyDragObject>>& dragObjects() const { return _dragObjects; }
     // The plane templates under planeFolder, sorted; empty when there are none.
     std::vector<std::string> ListPlaneTemplates() const;
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void BuildRow();
@@ -55,9 +55,8 @@ private:
     Ref<TweenPosition> _panelTween;
     std::vector<Ref<MyDragObject>> _dragObjects;
     float _halfContent = 25;
-    float _overscroll = 5;
     float _halfScreen = 10;
-    float _minX = -15, _maxX = 15;
+    PanelSnap _snap{.axis = 0, .min = -15, .max = 15, .overscroll = 5};
     bool _browsing = false;
     bool _promptShowing = true;
     float _panelX = 0;

@@ -1,6 +1,6 @@
 #include "menus/SelectPlaneItem.h"
 
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/GameObject.h"
 #include "menus/SelectPlane.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -17,10 +17,6 @@ void SelectPlaneItem::BindClick() {
     auto* l = UIEventListener::Get(gameObject());
     l->onClick.RemoveAll(this);
     l->onClick.Add([this](GameObject* entry) { OnItemClicked(entry); }, this);
-}
-
-void SelectPlaneItem::OnDestroy() {
-    if (auto* l = GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
 }
 
 void SelectPlaneItem::OnItemClicked(GameObject*) {

@@ -21,7 +21,6 @@ public:
     void BindClick();
     void OnItemClicked(GameObject* entry);
 
-    void OnDestroy() override;
 };
 
 }  // namespace sky

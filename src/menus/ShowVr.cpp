@@ -1,6 +1,6 @@
 #include "menus/ShowVr.h"
 
-#include "core/VisibleEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 

@@ -1,13 +1,14 @@
 #include "promo/AdButton.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrResource.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "promo/AdTopEdge.h"
 #include "promo/AdView.h"
 #include "ui/TweenPosition.h"
 #include "ui/UIEventListener.h"
@@ -24,11 +25,7 @@ void AdButton::Fields(FieldVisitor& v) {
 }
 
 void AdButton::Start() {
-    // The object is the button's corner: it keeps to the top of the screen, whatever its height.
-    if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-        Vec3 p = gameObject()->localPosition();
-        gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-    }
+    AdTopEdge::Snap(*gameObject());  // the object is the button's corner
     _load = StartRoutine(LoadFeed());
     ListenForClicks();
 }

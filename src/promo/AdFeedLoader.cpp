@@ -91,27 +91,49 @@ RoutineHandle AdFeedLoader::AdTopShow(Component& owner, AiAdFeedResult& out) {
     return owner.StartRoutine(RunTop(owner, out));
 }
 
-Routine AdFeedLoader::RunPage(Component& owner, AdFeedResult& out) {
+struct AdFeedLoader::Feed {
+    const char* what;          // in log lines
+    void (*chooseServer)();    // sets *root from the App's channel
+    const std::string* root;   // the feed's URL root, read once the server is chosen
+    const char* file;
+    const char* logPrefix;     // before the URL in the info line
+};
+
+const AdFeedLoader::Feed AdFeedLoader::kPageFeed{"promotion feed", &ChooseFeedServer, &AdFeed::AdUrlRoot,
+                                                 "AdConfig.json", "promo: "};
+const AdFeedLoader::Feed AdFeedLoader::kTopFeed{"top-panel feed", &SwithAdress, &AiAdFeed::AdUrl,
+                                                "AdTopConfig.json", "AIAD :"};
+
+Routine AdFeedLoader::Fetch(Component& owner, const Feed& feed, AdFeedStatus& status,
+                            std::shared_ptr<DownloadOperation>& op) {
     World& world = owner.world();
     if (!Reachable(world)) {
-        out.status = AdFeedStatus::Offline;
+        status = AdFeedStatus::Offline;
         co_return;
     }
-    if (!ServerConfigured("promotion feed")) {
-        out.status = AdFeedStatus::NoServer;
+    if (!ServerConfigured(feed.what)) {
+        status = AdFeedStatus::NoServer;
         co_return;
     }
-    ChooseFeedServer();
+    feed.chooseServer();
     co_await WaitSeconds(0.1);
 
-    const std::string url = AdServer::FeedUrl(AdFeed::AdUrlRoot, "AdConfig.json");
-    Log::Info("promo: " + url);
-    auto op = RequestFeed(world, url);
-    if (!op) {
-        out.status = NotRequested(world);
+    const std::string url = AdServer::FeedUrl(*feed.root, feed.file);
+    Log::Info(feed.logPrefix + url);
+    auto request = RequestFeed(world, url);
+    if (!request) {
+        status = NotRequested(world);
         co_return;
     }
-    co_await WaitFor(op);
+    co_await WaitFor(request);
+    op = std::move(request);
+}
+
+Routine AdFeedLoader::RunPage(Component& owner, AdFeedResult& out) {
+    std::shared_ptr<DownloadOperation> op;
+    co_await Fetch(owner, kPageFeed, out.status, op);
+    if (!op) co_return;
+    World& world = owner.world();
     if (op->result().ok) {
         std::string error;
         auto message = AdMessage::Read(op->result().body, &error);
@@ -158,26 +180,9 @@ Routine AdFeedLoader::RunPage(Component& owner, AdFeedResult& out) {
 }
 
 Routine AdFeedLoader::RunTop(Component& owner, AiAdFeedResult& out) {
-    World& world = owner.world();
-    if (!Reachable(world)) {
-        out.status = AdFeedStatus::Offline;
-        co_return;
-    }
-    if (!ServerConfigured("top-panel feed")) {
-        out.status = AdFeedStatus::NoServer;
-        co_return;
-    }
-    SwithAdress();
-    co_await WaitSeconds(0.1);
-
-    const std::string url = AdServer::FeedUrl(AiAdFeed::AdUrl, "AdTopConfig.json");
-    Log::Info("AIAD :" + url);
-    auto op = RequestFeed(world, url);
-    if (!op) {
-        out.status = NotRequested(world);
-        co_return;
-    }
-    co_await WaitFor(op);
+    std::shared_ptr<DownloadOperation> op;
+    co_await Fetch(owner, kTopFeed, out.status, op);
+    if (!op) co_return;
     if (!op->result().ok) {
         Log::Warning("promo: AdTopConfig.json failed (" + op->error() + "); the panel stays hidden");
         out.status = AdFeedStatus::DownloadFailed;

@@ -80,8 +80,15 @@ public:
     static std::shared_ptr<DownloadOperation> RequestPicture(World& world, const std::string& url);
 
 private:
+    struct Feed;  // one of the two feeds: its server, its file and its log line
+    static const Feed kPageFeed, kTopFeed;
+
     static Routine RunPage(Component& owner, AdFeedResult& out);
     static Routine RunTop(Component& owner, AiAdFeedResult& out);
+    // The steps both feeds share: reachability, the server check and choice, the short wait and
+    // the request. Leaves `op` the finished download, or null with `status` saying why not.
+    static Routine Fetch(Component& owner, const Feed& feed, AdFeedStatus& status,
+                         std::shared_ptr<DownloadOperation>& op);
 };
 
 }  // namespace sky

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
@@ -21,6 +21,21 @@
 #include "ui/UIScrollView.h"
 
 namespace sky {
+namespace {
+
+// A shown copy of the inactive model under parent, its picture on the way; null when the model
+// could not be copied.
+template <class Widget>
+GameObject* AddWidget(World& world, GameObject& model, GameObject& parent, Vec3 position, const AdItemMessage& item) {
+    GameObject* copy = SceneLoader::Clone(world, model, &parent);
+    if (!copy) return nullptr;
+    copy->SetActive(true);
+    copy->SetLocalPosition(position);
+    if (auto* widget = copy->GetComponent<Widget>()) widget->LoadPicture(item);
+    return copy;
+}
+
+}  // namespace
 
 void AdView::Fields(FieldVisitor& v) {
     v.Field("_Root", _Root);
@@ -81,11 +96,8 @@ Routine AdView::BuildPosters(std::vector<int> ids) {
     if (!model || !parent) co_return;
     int k = 0;
     for (const AdItemMessage& item : AdFeed::ItemsFor(ids, own)) {
-        GameObject* poster = SceneLoader::Clone(world(), *model, parent);
+        GameObject* poster = AddWidget<AdPoster>(world(), *model, *parent, PosterPosition(k++), item);
         if (!poster) co_return;
-        poster->SetActive(true);
-        poster->SetLocalPosition(PosterPosition(k++));
-        if (auto* p = poster->GetComponent<AdPoster>()) p->LoadPicture(item);
         if (PosterMove* move = _posterMoveComponent.Get()) move->_PosterLists.emplace_back(poster);
         co_await WaitSeconds(0.1);
     }
@@ -98,11 +110,8 @@ Routine AdView::BuildIcons(std::vector<int> ids) {
     int k = 0;
     if (model && parent) {
         for (const AdItemMessage& item : AdFeed::ItemsFor(ids, own)) {
-            GameObject* icon = SceneLoader::Clone(world(), *model, parent);
-            if (!icon) break;
-            icon->SetActive(true);
-            icon->SetLocalPosition(IconPosition(k++));
-            if (auto* i = icon->GetComponent<AdItem>()) i->LoadPicture(item);
+            if (!AddWidget<AdItem>(world(), *model, *parent, IconPosition(k), item)) break;
+            ++k;
             co_await WaitSeconds(0.06);
         }
     }

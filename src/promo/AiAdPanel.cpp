@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "promo/AdTopEdge.h"
 #include "promo/AiAdIcon.h"
 #include "ui/TweenPosition.h"
-#include "ui/UIRoot.h"
 #include "ui/UITexture.h"
 
 namespace sky {
@@ -23,11 +23,7 @@ void AiAdPanel::Fields(FieldVisitor& v) {
 }
 
 void AiAdPanel::Start() {
-    // The panel hangs from the top of the screen, whatever its height.
-    if (UIRoot* root = gameObject()->GetComponentInParent<UIRoot>()) {
-        Vec3 p = gameObject()->localPosition();
-        gameObject()->SetLocalPosition({p.x, root->activeHeight() / 2, p.z});
-    }
+    AdTopEdge::Snap(*gameObject());
     StartRoutine(AdTopShow());
 }
 

@@ -76,12 +76,6 @@ void CenterRate::BindButtons() {
     if (_Late) UIEventListener::Get(_Late)->onClick.Add([this](GameObject* b) { OnLaterClicked(b); }, this);
 }
 
-void CenterRate::OnDestroy() {
-    for (GameObject* b : {_OK.Get(), _Late.Get()})
-        if (b)
-            if (auto* l = b->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-}
-
 void CenterRate::OnRateClicked(GameObject*) {
     if (_answered) return;
     _answered = true;

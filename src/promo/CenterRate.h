@@ -33,7 +33,6 @@ public:
     void OnLaterClicked(GameObject* button);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     bool _answered = false;

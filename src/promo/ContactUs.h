@@ -1,34 +1,22 @@
 // The contact button: opens the contact page of the device language ("contactus_cn" or
-// "contactus_en", templates at the resource store root) under the UI root.
+// "contactus_en") under the UI root; taps within 0.5 s of an accepted one are ignored.
 #pragma once
 
-#include <string>
-
-#include "engine/Component.h"
+#include "promo/BilingualPageButton.h"
 
 namespace sky {
 
-class ContactUs final : public Component {
+class ContactUs final : public BilingualPageButton {
     SKY_COMPONENT(ContactUs)
 public:
-    Ref<GameObject> _Chinese, _English;
     Ref<GameObject> _Button;  // receives the click
-    Ref<GameObject> _OK;      // moved on wide screens
-    Ref<GameObject> _Center;  // bounces
+
+    ContactUs();
 
     void Fields(FieldVisitor& v) override;
 
-    void OnClick(GameObject* button);
-    void Rearm() { _ready = true; }
-    void MoveForWideScreen();
-    GameObject* OpenPage(const std::string& name);
-
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    bool _ready = true;
-    bool _chinese = false;
+protected:
+    GameObject* ClickTarget() override { return _Button; }
 };
 
 }  // namespace sky

@@ -1,37 +1,24 @@
 // The privacy button: opens the privacy page of the device language ("privacy_chinese" or
-// "privacy_english", templates at the resource store root) under the UI root.
+// "privacy_english") under the UI root; taps within 0.2 s of an accepted one are ignored. The
+// face shown takes the click.
 #pragma once
 
-#include <string>
-
-#include "engine/Component.h"
+#include "promo/BilingualPageButton.h"
 
 namespace sky {
 
-class PrivacyButton final : public Component {
+class PrivacyButton final : public BilingualPageButton {
     SKY_COMPONENT(PrivacyButton)
 public:
-    Ref<GameObject> _OK;      // moved on wide screens
-    Ref<GameObject> _Center;  // bounces when pressed
-    Ref<GameObject> _Chinese, _English;
     // Never activated: the game speaks Chinese and English only.
     Ref<GameObject> _ChineseTr, _Korean, _Japanese, _French, _Russian, _Spanish, _German;
 
+    PrivacyButton();
+
     void Fields(FieldVisitor& v) override;
 
-    void OnClick(GameObject* button);
-    void Rearm() { _ready = true; }
-    void MoveForWideScreen();
-    // A copy of the named resource template under the scene's UI root; null when either is missing.
-    GameObject* OpenPage(const std::string& name);
-
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    bool _ready = true;
-    bool _chinese = false;
-    Ref<GameObject> _clickTarget;
+protected:
+    GameObject* ClickTarget() override { return chinese() ? _Chinese : _English; }
 };
 
 }  // namespace sky

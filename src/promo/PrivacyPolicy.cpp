@@ -23,14 +23,6 @@ void PrivacyPolicy::Start() {
         UIEventListener::Get(_UrlButton)->onPress.Add([this](GameObject* b, bool p) { OnUrlPressed(b, p); }, this);
 }
 
-void PrivacyPolicy::OnDestroy() {
-    for (GameObject* b : {_CloseButton.Get(), _Mask.Get()})
-        if (b)
-            if (auto* l = b->GetComponent<UIEventListener>()) l->onClick.RemoveAll(this);
-    if (_UrlButton)
-        if (auto* l = _UrlButton->GetComponent<UIEventListener>()) l->onPress.RemoveAll(this);
-}
-
 void PrivacyPolicy::Close() {
     if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);
     if (MgrPrefab* prefab = App::Prefab()) prefab->DestroyLater(gameObject(), 0);

@@ -27,7 +27,6 @@ public:
     void OpenPolicyUrl();
 
     void Start() override;
-    void OnDestroy() override;
 };
 
 }  // namespace sky

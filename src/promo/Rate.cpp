@@ -1,10 +1,10 @@
 #include "promo/Rate.h"
 
 #include "core/App.h"
-#include "core/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrPrefab.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "ui/UIEventListener.h"

@@ -1,9 +1,9 @@
 #include "props/BubbleBird.h"
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
 #include "core/MgrAudio.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/Animator.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
 #include "props/FlyingSaucer.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "tween/ParamTween.h"

@@ -1,6 +1,6 @@
 #include "props/LeaningTower.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/ParticleSystem.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #include "props/LoopScene.h"
 
-#include "core/Collider2DEvent.h"
+#include "core/relays/Collider2DEvent.h"
 #include "engine/GameObject.h"
 #include "props/AuthoringCheck.h"
 

@@ -1,6 +1,6 @@
 #include "props/MonsterCloud.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/TweenAlpha.h"
 

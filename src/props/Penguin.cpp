@@ -1,6 +1,6 @@
 #include "props/Penguin.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "skeleton/SkeletonAnimation.h"

@@ -1,18 +1,18 @@
 #include "props/PropReaction.h"
 
 #include "core/App.h"
-#include "core/Collider2DEvent.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/RenderSystem.h"
+#include "engine/Renderer.h"
 #include "engine/World.h"
 #include "flight/DinosaurPilot.h"
-#include "engine/Renderer.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {
@@ -91,7 +91,6 @@ void PropReaction::Start() {
     }
     if (pattern_.watchPlane) {
         if (GameObject* trigger = TriggerObject()) {
-            _watched = trigger;
             auto* relay = Collider2DEvent::Get(trigger);
             relay->Event_TriggerEnter2D.Add([this](GameObject* self, Collider2D* other) { OnPlaneEnter(self, other); },
                                             this);
@@ -101,19 +100,6 @@ void PropReaction::Start() {
     }
     Begin();
     if (pattern_.sleepOffScreen && vr && !OnScreenNow(vr)) gameObject()->SetActive(false);
-}
-
-void PropReaction::OnDestroy() {
-    if (vr)
-        if (auto* relay = vr->GetComponent<VisibleEvent>()) {
-            relay->Event_BecameVisible.RemoveAll(this);
-            relay->Event_BecameInvisible.RemoveAll(this);
-        }
-    if (_watched)
-        if (auto* relay = _watched->GetComponent<Collider2DEvent>()) {
-            relay->Event_TriggerEnter2D.RemoveAll(this);
-            relay->Event_TriggerExit2D.RemoveAll(this);
-        }
 }
 
 void PropReaction::Appear() {

@@ -84,7 +84,6 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void Start() override;
-    void OnDestroy() override;
 
     virtual void Appear();
     virtual void Disappear();
@@ -117,7 +116,6 @@ protected:
 
 private:
     bool _bound = false;
-    Ref<GameObject> _watched;  // the trigger object whose relay we subscribed to
 };
 
 }  // namespace sky

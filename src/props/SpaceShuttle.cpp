@@ -1,6 +1,6 @@
 #include "props/SpaceShuttle.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "tween/ParamTween.h"

@@ -1,6 +1,6 @@
 #include "props/Star.h"
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/Animator.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"

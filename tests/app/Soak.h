@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/RenderSystem.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "TestGame.h"
-#include "core/SpriteAnimation.h"
+#include "core/helpers/SpriteAnimation.h"
 #include "devtools/SkeletonQueueDemo.h"
 #include "engine/GameObject.h"
 #include "engine/RenderDevice.h"

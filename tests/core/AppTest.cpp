@@ -14,7 +14,7 @@
 #include "core/MgrTool.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 namespace sky {
 namespace {
@@ -48,7 +48,7 @@ TEST(AppTest, FirstAccessorMakesOneRootWithSevenManagers) {
     EXPECT_EQ(audio->gameObject()->name(), "MgrAudio");
     EXPECT_EQ(App::Tool()->gameObject()->name(), "MgrTool");
     EXPECT_EQ(App::Level()->gameObject()->parent(), app->gameObject());
-    EXPECT_NE(FingerGestures::Instance(), nullptr);  // spawned from _FingerGesture
+    EXPECT_NE(GestureInput::Instance(), nullptr);  // spawned from _FingerGesture
     EXPECT_EQ(App::Data()->_InAppTitleRateOpenNum, 0);
     EXPECT_EQ(App::Data()->_InAppSelectLevelRateOpenNum, 0);
 }
@@ -143,6 +143,29 @@ TEST(AppTest, SecondRootPlacedInASceneGivesWay) {
     EXPECT_EQ(game.world().Find("StrayApp"), nullptr);
 }
 
+// Two runs alive at once (the newer one current): each has its own root, managers and gesture
+// recognizer, and the older one gets its own back when the newer one ends.
+TEST(AppTest, EachRunKeepsItsOwnRootAndRecognizer) {
+    TestGame first;
+    ASSERT_TRUE(first.BootEmpty());
+    App* firstApp = App::Instance();
+    GestureInput* firstInput = GestureInput::Instance();
+    ASSERT_NE(firstInput, nullptr);
+    {
+        TestGame second;
+        ASSERT_TRUE(second.BootEmpty());
+        second.Run(0.1);
+        for (Component* c : std::initializer_list<Component*>{App::Instance(), App::Tool(), App::Level(),
+                                                             App::Scene(), GestureInput::Instance()}) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(&c->world(), &second.world()) << c->TypeName();
+        }
+    }
+    EXPECT_EQ(App::Instance(), firstApp);
+    EXPECT_EQ(GestureInput::Instance(), firstInput);
+    EXPECT_EQ(&App::Tool()->world(), &first.world());
+}
+
 TEST(AppTest, ChannelFromTheCommandLineReplacesTheTemplates) {
     Options o;
     o.channel = "ApplePay";
@@ -156,9 +179,9 @@ TEST(AppTest, GesturesComeBackOnAfterEverySceneLoad) {
     TestGame game;
     ASSERT_TRUE(game.host->Boot());
     App::Tool()->DisableGestures(true);
-    ASSERT_FALSE(FingerGestures::Instance()->enabled());
+    ASSERT_FALSE(GestureInput::Instance()->enabled());
     game.world().LoadSceneNow("Loading");
-    EXPECT_TRUE(FingerGestures::Instance()->enabled());
+    EXPECT_TRUE(GestureInput::Instance()->enabled());
 }
 
 }  // namespace

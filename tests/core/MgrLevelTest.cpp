@@ -3,11 +3,11 @@
 
 #include "TestGame.h"
 #include "core/App.h"
-#include "core/FadeScene.h"
 #include "core/MgrAudio.h"
 #include "core/MgrBundle.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
+#include "core/helpers/FadeScene.h"
 #include "engine/GameObject.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"

@@ -215,5 +215,29 @@ TEST_F(LifecycleTest, EventHandlersEndWithTheirOwnersLife) {
     EXPECT_TRUE(raised.Empty());
 }
 
+// State made on first use from inside a frame: a system that joins during a pass (here from the
+// first system's BeginFrame, which makes the list grow) is called from the next pass on, and
+// asking again finds the same one.
+struct Joiner final : WorldSystem {
+    int begins = 0;
+    void BeginFrame() override { ++begins; }
+};
+struct Asker final : WorldSystem {
+    explicit Asker(World& w) : world(w) {}
+    World& world;
+    Joiner* made = nullptr;
+    void BeginFrame() override { made = &world.SystemOf<Joiner>(); }
+};
+
+TEST_F(LifecycleTest, SystemMadeDuringAPassJoinsFromTheNextOne) {
+    Asker* asker = world.AddSystem(std::make_unique<Asker>(world));
+    world.Step(1.0f / 60);
+    ASSERT_NE(asker->made, nullptr);
+    EXPECT_EQ(asker->made->begins, 0);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(asker->made->begins, 1);
+    EXPECT_EQ(&world.SystemOf<Joiner>(), asker->made);
+}
+
 }  // namespace
 }  // namespace sky

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "flight/PlaneRunwayManage.h"

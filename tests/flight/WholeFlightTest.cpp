@@ -9,7 +9,7 @@
 
 #include "ScriptedScene.h"
 #include "TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "flight/PlaneRunwayManage.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuGame.h"
-#include "core/Collider2DEvent.h"
+#include "core/relays/Collider2DEvent.h"
 #include "engine/BoxCollider2D.h"
 #include "menus/FingerGuideClick.h"
 #include "menus/FingerGuideSlide.h"

@@ -10,9 +10,9 @@
 #include "TestGame.h"
 #include "core/App.h"
 #include "core/MgrLevel.h"
-#include "core/MyData.h"
-#include "engine/GameObject.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/UIRoot.h"
 

@@ -5,8 +5,12 @@
 
 #include "MenuGame.h"
 #include "engine/Collider2D.h"
+#include "engine/SpriteRenderer.h"
+#include "flight/PlayerPlane.h"
 #include "menus/MyDragObject.h"
 #include "menus/SelectPlane.h"
+#include "menus/SelectPlaneItem.h"
+#include "skeleton/SkeletonAnimation.h"
 
 namespace sky {
 namespace {
@@ -34,6 +38,42 @@ TEST_F(PlaneRow, OneEntryPerPlaneTemplateNamedAfterIt) {
     ASSERT_FALSE(names.empty());
     ASSERT_EQ(row->m_Planes.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(row->m_Planes[i]->name(), names[i]);
+}
+
+// Each entry shows its template's own pictures and nothing else of the plane: no flight
+// behaviour, no collider, no hidden turning layer, no "Player" tag for props to find.
+TEST_F(PlaneRow, EntriesShowTheTemplatesVisiblePicturesOnly) {
+    g.Run(2.5);
+    EXPECT_EQ(g.world().FindObjectOfType<PlayerPlane>(), nullptr);
+    for (auto& entry : row->m_Planes) {
+        GameObject* picture = entry->Find("Picture");
+        ASSERT_NE(picture, nullptr) << entry->name();
+        EXPECT_EQ(picture->localScale(), Vec3(row->pictureScale));
+        EXPECT_NE(picture->Find("PlaneBody/FlySA"), nullptr) << entry->name();
+        EXPECT_EQ(picture->Find("PlaneBody/RotateSA"), nullptr) << entry->name();  // tinted invisible
+        EXPECT_EQ(picture->Find("PlaneBody/WheelCollider"), nullptr) << entry->name();  // inactive
+        int sprites = 0;
+        std::vector<GameObject*> objects{picture};
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject* o = objects[i];
+            EXPECT_EQ(o->tag(), "Untagged") << o->name();
+            for (auto& c : o->components()) {
+                if (!c->IsAlive()) continue;
+                const std::string type = c->TypeName();
+                EXPECT_TRUE(type == "SkeletonAnimation" || type == "SpriteRenderer") << o->name() << " keeps " << type;
+                if (type == "SpriteRenderer") {
+                    EXPECT_GT(static_cast<SpriteRenderer&>(*c).color.a, 0) << o->name();
+                    ++sprites;
+                }
+            }
+            for (GameObject* child : o->children()) objects.push_back(child);
+        }
+        EXPECT_GT(sprites, 0) << entry->name();  // the wheels
+        auto* item = entry->GetComponent<SelectPlaneItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->_SA.size(), picture->GetComponentsInChildren<SkeletonAnimation>(true).size());
+        for (auto& sa : item->_SA) EXPECT_GT(sa->color.a, 0);
+    }
 }
 
 TEST_F(PlaneRow, NothingAnswersDuringTheIntro) {

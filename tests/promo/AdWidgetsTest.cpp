@@ -415,6 +415,49 @@ TEST_F(PromoWidgets, AnIconStillLoadingNeitherShakesNorOpens) {
     EXPECT_TRUE(Urls().empty());
 }
 
+// After each frame's updates: which promotion widgets are ready, and how often one of them was
+// ready while still holding its placeholder.
+class PlaceholderProbe final : public Component {
+    SKY_COMPONENT(PlaceholderProbe)
+public:
+    std::set<const Component*> ready;
+    int stale = 0;
+    void LateUpdate() override {
+        auto look = [&](const auto* widget) {
+            if (!widget->ready()) return;
+            ready.insert(widget);
+            if (widget->_Empty) ++stale;
+        };
+        for (AdItem* w : world().FindObjectsOfType<AdItem>()) look(w);
+        for (AdPoster* w : world().FindObjectsOfType<AdPoster>()) look(w);
+        for (AiAdIcon* w : world().FindObjectsOfType<AiAdIcon>()) look(w);
+    }
+};
+
+// The placeholder is destroyed at the end of the frame; the widget lets go of it at once, so
+// nothing asking in that frame (the panel's shake, a scene dump) takes it for still there.
+TEST_F(PromoWidgets, AWidgetWhosePictureIsInHoldsNoPlaceholderFromThatFrameOn) {
+    server.Set(kTopFeed, TopFeed({7, 8, 9}).dump());
+    for (auto [scene, widgets] : {std::pair{"title", 5u}, std::pair{"selectmap", 3u}}) {
+        Start(scene);
+        auto* probe = world().CreateObject("probe")->AddComponent<PlaceholderProbe>();
+        if (std::string(scene) == "title") {
+            ASSERT_NE(OpenPage(), nullptr);  // three posters, two icons
+        } else {
+            auto* panel = world().FindObjectOfType<AiAdPanel>();
+            ASSERT_TRUE(StepUntil([&] {
+                for (auto& i : panel->_Icons)
+                    if (!i->ready()) return false;
+                return panel->shown();
+            }));
+            Frames(2);
+        }
+        EXPECT_EQ(probe->ready.size(), widgets) << scene;
+        EXPECT_EQ(probe->stale, 0) << scene;
+        game.reset();
+    }
+}
+
 // The carousel alone, in a plain world.
 TEST(PosterCarousel, SlidesRightEveryFiveSecondsAndWrapsTheLeavingPoster) {
     World world;

@@ -10,7 +10,7 @@
 
 #include "ScriptedScene.h"
 #include "TestGame.h"
-#include "core/MyData.h"
+#include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/EventLog.h"
 #include "engine/GameObject.h"

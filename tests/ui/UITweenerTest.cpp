@@ -1,7 +1,7 @@
 // Tween styles, delay, reverse, finish handlers, time scale and easing ends.
 #include <gtest/gtest.h>
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "ui/TweenPosition.h"

@@ -1,4 +1,4 @@
-#include "core/AE_Audio.h"
+#include "core/helpers/AE_Audio.h"
 
 #include <sstream>
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "TestGame.h"
-#include "core/Collider2DEvent.h"
-#include "core/Detection.h"
-#include "core/VisibleEvent.h"
+#include "core/helpers/Detection.h"
+#include "core/relays/Collider2DEvent.h"
+#include "core/relays/VisibleEvent.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

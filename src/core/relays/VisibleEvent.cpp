@@ -1,16 +1,10 @@
-#include "core/Collider2DEvent.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/VisibleEvent.h"
+
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
 
 namespace sky {
-
-Collider2DEvent* Collider2DEvent::Get(GameObject* object) {
-    if (!object) return nullptr;
-    if (auto* relay = object->GetComponent<Collider2DEvent>()) return relay;
-    return object->AddComponent<Collider2DEvent>();
-}
 
 VisibleEvent* VisibleEvent::Get(GameObject* object) {
     if (!object) return nullptr;
@@ -27,7 +21,6 @@ void VisibleEvent::OnBecameInvisible() {
     Event_BecameInvisible.Invoke();
 }
 
-SKY_REGISTER_COMPONENT(Collider2DEvent);
 SKY_REGISTER_COMPONENT(VisibleEvent);
 
 }  // namespace sky

@@ -1,4 +1,4 @@
-#include "core/DragObject.h"
+#include "core/drag/DragObject.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

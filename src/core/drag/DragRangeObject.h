@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/DragObject.h"
+#include "core/drag/DragObject.h"
 
 namespace sky {
 

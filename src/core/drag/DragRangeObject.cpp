@@ -1,4 +1,4 @@
-#include "core/DragRangeObject.h"
+#include "core/drag/DragRangeObject.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "core/FadeScene.h"
+#include "core/helpers/FadeScene.h"
 
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"

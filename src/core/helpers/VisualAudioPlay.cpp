@@ -1,8 +1,8 @@
-#include "core/VisualAudioPlay.h"
+#include "core/helpers/VisualAudioPlay.h"
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "core/VisibleEvent.h"
+#include "core/relays/VisibleEvent.h"
 
 namespace sky {
 

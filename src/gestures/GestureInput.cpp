@@ -1,54 +1,58 @@
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 
 namespace sky {
+namespace {
 
-void (*FingerGestures::onInstanceRequested)() = nullptr;
-Ref<FingerGestures> FingerGestures::instance_;
+// The world's live recognizer.
+struct LiveGestureInput final : WorldSystem {
+    Ref<GestureInput> live;
+};
 
-FingerGestures* FingerGestures::Instance() {
+}  // namespace
+
+void (*GestureInput::onInstanceRequested)() = nullptr;
+
+GestureInput* GestureInput::Instance() {
     if (onInstanceRequested) onInstanceRequested();
     World* world = World::Current();
-    // The one remembered belongs to the current world only.
-    if (instance_ && (!world || &instance_->world() != world)) instance_.Reset();
-    if (!instance_ && world) instance_.Reset(world->FindObjectOfType<FingerGestures>(true));
-    return instance_.Get();
+    if (!world) return nullptr;
+    Ref<GestureInput>& live = world->SystemOf<LiveGestureInput>().live;
+    if (!live) live.Reset(world->FindObjectOfType<GestureInput>(true));
+    return live.Get();
 }
 
-const FingerGestures::Finger& FingerGestures::GetFinger(int index) const {
+const GestureInput::Finger& GestureInput::GetFinger(int index) const {
     static const Finger none;
     return index >= 0 && index < kMaxFingers ? fingers_[index] : none;
 }
 
-void FingerGestures::Awake() {
-    if (instance_ && instance_.Get() != this) {
+void GestureInput::Awake() {
+    Ref<GestureInput>& live = world().SystemOf<LiveGestureInput>().live;
+    if (live && live.Get() != this) {
         // One recognizer per run: a second copy (a scene that carries its own) goes away.
         world().Destroy(gameObject());
         return;
     }
-    instance_.Reset(this);
+    live.Reset(this);
     world().DontDestroyOnLoad(gameObject());
     for (auto& f : fingers_) f = Finger{};
 }
 
-void FingerGestures::OnEnable() {
+void GestureInput::OnEnable() {
     if (auto* input = world().GetSystem<Input>()) input->touchesRead.Add([this] { ReadTouches(); }, this);
 }
 
-void FingerGestures::OnDisable() {
+void GestureInput::OnDisable() {
     if (auto* input = world().GetSystem<Input>()) input->touchesRead.RemoveAll(this);
     // Fingers held while switched off are forgotten, so no stray finger-up arrives later.
     for (auto& f : fingers_) f = Finger{};
 }
 
-void FingerGestures::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
-}
-
-void FingerGestures::ReadTouches() {
+void GestureInput::ReadTouches() {
     auto* input = world().GetSystem<Input>();
     if (!input) return;
     double now = world().GetTime().time;
@@ -75,6 +79,6 @@ void FingerGestures::ReadTouches() {
     }
 }
 
-SKY_REGISTER_COMPONENT(FingerGestures);
+SKY_REGISTER_COMPONENT(GestureInput);
 
 }  // namespace sky

@@ -1,7 +1,8 @@
 // The finger-gesture recognizer: turns the engine's touches into finger-down and finger-up
 // events with positions. It lives on its own object, kept across scene loads, and can be switched
 // off (no events while disabled) and on again. The finger slots and the events are the live
-// recognizer's own, so each world (each run, each test) has its own. Touches are read at the
+// recognizer's own, and the world remembers which recognizer is live, so each world (each run,
+// each test) has its own. Touches are read at the
 // start of the frame, right after the input system has taken them in, so a press is seen by the
 // same frame's FixedUpdate and Update.
 #pragma once
@@ -20,14 +21,14 @@ struct FingerEvent {
     float timeHeldDown = 0;  // seconds, on finger-up
 };
 
-class FingerGestures final : public Component {
-    SKY_COMPONENT(FingerGestures)
+class GestureInput final : public Component {
+    SKY_COMPONENT(GestureInput)
 public:
     static constexpr int kMaxFingers = 5;
 
     // The live recognizer, after the hook below has made sure the game's root (which spawns it)
     // exists. Null when no recognizer is in the loaded scenes.
-    static FingerGestures* Instance();
+    static GestureInput* Instance();
     // Set by the game so asking for the recognizer first brings up the application root. A plain
     // function pointer: it is set from another file's static initialiser, so it must need none.
     static void (*onInstanceRequested)();
@@ -48,12 +49,10 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void ReadTouches();
     Finger fingers_[kMaxFingers];
-    static Ref<FingerGestures> instance_;
 };
 
 }  // namespace sky

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestGame.h"
-#include "core/SpriteAnimation.h"
+#include "core/helpers/SpriteAnimation.h"
 #include "engine/GameObject.h"
 #include "ui/UISprite.h"
 

@@ -1,4 +1,4 @@
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 
 #include "engine/GameObject.h"
 

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "TestGame.h"
-#include "core/AE_Audio.h"
 #include "core/App.h"
-#include "core/AutoAnimatorEnable.h"
 #include "core/MgrAudio.h"
-#include "core/VisualAudioPlay.h"
+#include "core/helpers/AE_Audio.h"
+#include "core/helpers/AutoAnimatorEnable.h"
+#include "core/helpers/VisualAudioPlay.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

@@ -1,7 +1,7 @@
 // The one-call tween shortcuts of the game core.
 #include <gtest/gtest.h>
 
-#include "core/MyTween.h"
+#include "core/helpers/MyTween.h"
 #include "engine/World.h"
 #include "ui/UISprite.h"
 

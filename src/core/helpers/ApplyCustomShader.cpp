@@ -1,4 +1,4 @@
-#include "core/ApplyCustomShader.h"
+#include "core/helpers/ApplyCustomShader.h"
 
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"

@@ -5,12 +5,12 @@
 #include "core/App.h"
 #include "core/MgrTool.h"
 #include "engine/Input.h"
-#include "gestures/FingerGestures.h"
+#include "gestures/GestureInput.h"
 
 namespace sky {
 namespace {
 
-class FingerGesturesTest : public ::testing::Test {
+class GestureInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.BootEmpty());
@@ -19,12 +19,12 @@ protected:
         gestures()->OnFingerUp.Add([this](const FingerEvent& e) { ups.push_back(e); }, this);
     }
     Input& input() { return game.host->input(); }
-    FingerGestures* gestures() { return FingerGestures::Instance(); }
+    GestureInput* gestures() { return GestureInput::Instance(); }
     test::TestGame game;
     std::vector<FingerEvent> downs, ups;
 };
 
-TEST_F(FingerGesturesTest, DownAndUpWithPositionsAndHoldTime) {
+TEST_F(GestureInputTest, DownAndUpWithPositionsAndHoldTime) {
     input().PointerDown(0, {100, 200});
     game.Run(1.0 / 60);
     ASSERT_EQ(downs.size(), 1u);
@@ -41,7 +41,7 @@ TEST_F(FingerGesturesTest, DownAndUpWithPositionsAndHoldTime) {
     EXPECT_FALSE(gestures()->GetFinger(0).isDown);
 }
 
-TEST_F(FingerGesturesTest, TapBetweenTwoFramesStillGivesDownThenUp) {
+TEST_F(GestureInputTest, TapBetweenTwoFramesStillGivesDownThenUp) {
     input().PointerDown(0, {10, 10});
     input().PointerUp(0, {10, 10});
     game.Run(2.0 / 60);
@@ -49,7 +49,7 @@ TEST_F(FingerGesturesTest, TapBetweenTwoFramesStillGivesDownThenUp) {
     EXPECT_EQ(ups.size(), 1u);
 }
 
-TEST_F(FingerGesturesTest, SwitchedOffNoEventsAndNoStrayUpLater) {
+TEST_F(GestureInputTest, SwitchedOffNoEventsAndNoStrayUpLater) {
     App::Tool()->DisableGestures(true);
     input().PointerDown(0, {10, 10});
     game.Run(0.1);
@@ -60,7 +60,7 @@ TEST_F(FingerGesturesTest, SwitchedOffNoEventsAndNoStrayUpLater) {
     EXPECT_TRUE(ups.empty());
     App::Tool()->EnableGestures(false);  // false asks nothing
     App::Tool()->DisableGestures(false);
-    EXPECT_TRUE(FingerGestures::Instance()->enabled());
+    EXPECT_TRUE(GestureInput::Instance()->enabled());
 }
 
 // What a component sees of finger 0 in its FixedUpdate and Update.
@@ -68,11 +68,11 @@ class FingerProbe : public Component {
     SKY_COMPONENT(FingerProbe)
 public:
     std::vector<bool> fixedSaw, updateSaw;
-    void FixedUpdate() override { fixedSaw.push_back(FingerGestures::Instance()->GetFinger(0).isDown); }
-    void Update() override { updateSaw.push_back(FingerGestures::Instance()->GetFinger(0).isDown); }
+    void FixedUpdate() override { fixedSaw.push_back(GestureInput::Instance()->GetFinger(0).isDown); }
+    void Update() override { updateSaw.push_back(GestureInput::Instance()->GetFinger(0).isDown); }
 };
 
-TEST_F(FingerGesturesTest, APressIsSeenInTheFrameItHappens) {
+TEST_F(GestureInputTest, APressIsSeenInTheFrameItHappens) {
     auto* probe = game.world().CreateObject("probe")->AddComponent<FingerProbe>();
     game.Run(1.0 / 50);
     probe->fixedSaw.clear();
@@ -84,7 +84,7 @@ TEST_F(FingerGesturesTest, APressIsSeenInTheFrameItHappens) {
     ASSERT_EQ(downs.size(), 1u);
 }
 
-TEST_F(FingerGesturesTest, SecondFingerGetsItsOwnSlot) {
+TEST_F(GestureInputTest, SecondFingerGetsItsOwnSlot) {
     input().PointerDown(0, {10, 10});
     game.Run(1.0 / 60);
     input().PointerDown(3, {500, 300});

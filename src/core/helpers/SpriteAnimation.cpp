@@ -1,4 +1,4 @@
-#include "core/SpriteAnimation.h"
+#include "core/helpers/SpriteAnimation.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/AutoAnimatorEnable.h"
+#include "core/helpers/AutoAnimatorEnable.h"
 
 #include "engine/GameObject.h"
 

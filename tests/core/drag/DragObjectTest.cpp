@@ -2,8 +2,8 @@
 // finger ignored, and the range-limited drag against the orthographic view.
 #include <gtest/gtest.h>
 
-#include "core/DragObject.h"
-#include "core/DragRangeObject.h"
+#include "core/drag/DragObject.h"
+#include "core/drag/DragRangeObject.h"
 #include "ui/UIFixture.h"
 
 namespace sky {

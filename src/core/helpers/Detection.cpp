@@ -1,4 +1,4 @@
-#include "core/Detection.h"
+#include "core/helpers/Detection.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
