@@ -4,11 +4,13 @@
 // the map but never on screen: the cost of a frame should follow what is seen and moving, not what
 // the map holds.
 //
+//  BM_MapStartUp          process-like start: host, boot and the first map frame, the process's
+//                         first (`cold_ms`) and later ones (`warm_ms`)
 //  BM_MapFrameLogic/M/N   one frame of map M at N x content; `us/frame` (CPU) and `realtime`, the
-//                         multiple of real time it allows; read the CPU column elsewhere too
+//                         multiple of real time it allows, `sprites` held and `still` of them
+//                         filed as still scenery; read the CPU column elsewhere too
 //  BM_MapPhysicsBridge    one physics step of the map through the engine's bridge
 //  BM_MapBareBox2D        the floor for it: bare Box2D with the same bodies, moves and queries
-//  BM_MapStartUp          process-like start: host, boot and the first map frame
 //  BM_SceneTeardown/N     destroying every object of the map at N x content
 #include <benchmark/benchmark.h>
 
@@ -124,6 +126,32 @@ struct Map : bench::BenchGame {
     bool ok = false;
 };
 
+// From nothing to the end of the first map frame, as a `--scene e_01` run starts. Registered
+// first, so its first start is the process's first: `cold_ms` is that one, with every sound made
+// from its recipe; `warm_ms` the mean of the later ones, which find the sounds already made.
+void BM_MapStartUp(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            Map map("e_01", 1, false);
+            if (!map.ok) {
+                state.SkipWithError("e_01 did not boot");
+                return;
+            }
+            map.host->Frame(kFrame);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds);
+            ms.push_back(seconds * 1e3);
+        }
+    }
+    state.counters["cold_ms"] = ms.front();
+    double warm = 0;
+    for (std::size_t i = 1; i < ms.size(); ++i) warm += ms[i];
+    if (ms.size() > 1) state.counters["warm_ms"] = warm / double(ms.size() - 1);
+}
+BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_MapFrameLogic(benchmark::State& state, const char* scene) {
     Map map(scene, int(state.range(0)), true);
     if (!map.ok) {
@@ -140,6 +168,9 @@ void BM_MapFrameLogic(benchmark::State& state, const char* scene) {
     const double perFrame = seconds / double(state.iterations());
     state.counters["us/frame"] = perFrame * 1e6;
     state.counters["realtime"] = kFrame / perFrame;
+    World& world = map.host->world();
+    state.counters["sprites"] = double(world.FindObjectsOfType<SpriteRenderer>(true).size());
+    if (auto* render = world.GetSystem<RenderSystem>()) state.counters["still"] = double(render->stillCount());
 }
 BENCHMARK_CAPTURE(BM_MapFrameLogic, e_01, "e_01")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 // The busiest map, at its own content.
@@ -232,23 +263,6 @@ void BM_MapBareBox2D(benchmark::State& state) {
     state.counters["bodies"] = double(world.GetBodyCount());
 }
 BENCHMARK(BM_MapBareBox2D)->Unit(benchmark::kMicrosecond);
-
-// From nothing to the end of the first map frame, as a `--scene e_01` run starts.
-void BM_MapStartUp(benchmark::State& state) {
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            Map map("e_01", 1, false);
-            if (!map.ok) {
-                state.SkipWithError("e_01 did not boot");
-                return;
-            }
-            map.host->Frame(kFrame);
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-}
-BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every root of the map destroyed at once, as leaving the scene does.
 void BM_SceneTeardown(benchmark::State& state) {
