@@ -42,13 +42,15 @@ void CullGrid::Erase(Renderer* r) {
     } else {
         for (int x = c[0]; x <= c[1]; ++x)
             for (int y = c[2]; y <= c[3]; ++y)
-                if (auto it = cells_.find(Key(x, y)); it != cells_.end()) {
-                    drop(it->second);
-                    if (it->second.empty()) cells_.erase(it);
-                }
+                if (auto it = cells_.find(Key(x, y)); it != cells_.end()) drop(it->second);
     }
     r->inGrid_ = false;
-    if (--count_ == 0) maxZ_ = -1e30f, layers_ = 0;
+    // Emptied cells stay until the grid is empty (a scene torn down), so taking renderers out one
+    // by one frees nothing on the way.
+    if (--count_ == 0) {
+        cells_.clear();
+        maxZ_ = -1e30f, layers_ = 0;
+    }
 }
 
 bool CullGrid::Holds(const Renderer* r) const { return r->inGrid_; }

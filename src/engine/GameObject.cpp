@@ -44,7 +44,6 @@ std::uint64_t GameObject::placementStamp() const {
 }
 
 void GameObject::TellCulling() {
-    placementWatched_ = false;
     if (auto* rs = world_->GetSystem<RenderSystem>()) rs->Unsettle(*this);
 }
 
@@ -54,7 +53,7 @@ void GameObject::ForgetWorldPlacement() {
     if (stampSeen_) {
         stampSeen_ = false;
         placementSerial_ = ++g_lastPlacementSerial;
-        if (placementWatched_) TellCulling();
+        if (stillRenderers_) TellCulling();
     }
     for (GameObject* child : children_) child->ForgetWorldPlacement();
 }

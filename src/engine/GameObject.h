@@ -34,7 +34,7 @@ public:
     void SetLayer(int layer) {
         if (layer == layer_) return;
         layer_ = layer;
-        if (placementWatched_) TellCulling();
+        if (stillRenderers_) TellCulling();
     }
     bool IsDestroyed() const { return destroyed_; }
 
@@ -188,7 +188,7 @@ private:
     mutable bool scaleKnown_ = false;
     mutable signed char chainActive_ = -1;
     mutable bool stampSeen_ = false;  // placementStamp read since the last change; then so are the ancestors'
-    bool placementWatched_ = false;   // a renderer of it is filed as still scenery: tell the render system of a change
+    int stillRenderers_ = 0;  // its renderers filed as still scenery: the render system hears of a change
     std::uint64_t placementSerial_ = 0;  // every activeSelf up to the root: 1, 0, or -1 unknown
     std::vector<std::unique_ptr<Component>> components_;
 };

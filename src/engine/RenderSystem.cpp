@@ -39,8 +39,12 @@ void RenderSystem::Add(Renderer* r) {
 
 void RenderSystem::Remove(Renderer* r) {
     if (!Holds(r)) return;
-    if (r->inGrid_) grid_.Erase(r);
-    else DropMoving(r);
+    if (r->inGrid_) {
+        grid_.Erase(r);
+        --r->gameObject()->stillRenderers_;
+    } else {
+        DropMoving(r);
+    }
     renderers_[std::size_t(r->slot_)] = nullptr;
     r->slot_ = -1;
     if (++holes_ * 2 > renderers_.size()) CloseHoles();
@@ -82,12 +86,13 @@ void RenderSystem::Settle(Renderer* r) {
     // From here on any change of the object's placement or layer, or an ancestor's placement,
     // reaches Unsettle.
     o->placementStamp();
-    o->placementWatched_ = true;
+    ++o->stillRenderers_;
 }
 
 void RenderSystem::Unsettle(Renderer* r) {
     if (!r->inGrid_) return;
     grid_.Erase(r);
+    --r->gameObject()->stillRenderers_;
     r->stillFrames_ = 0;
     r->moving_ = int(moving_.size());
     moving_.push_back(r);
