@@ -2,7 +2,8 @@
 // captured frame of the game, drawn with the bare OpenGL ES 2 API on the same EGL software
 // rasteriser, and nothing else. Everything that can be done once is done once: textures and one
 // static vertex buffer go up before timing; a frame is a clear, one bind and one draw call per
-// captured shape (in order, under its clip rect), and a flush.
+// run of captured shapes sharing a texture, clip and blending (in order, under its clip rect,
+// blending unless the game drew it opaque), and a flush.
 #pragma once
 
 #include <EGL/egl.h>
@@ -90,7 +91,20 @@ public:
                 }
                 texture = found->second;
             }
-            draws_.push_back({texture, shape.clip, GLint(vertices.size()), GLsizei(shape.triangles.size())});
+            // Shapes in a row with the same texture, clip and blending are one call.
+            auto sameClip = [&](const Draw& d) {
+                return d.clip.has_value() == shape.clip.has_value() &&
+                       (!d.clip || std::memcmp(&*d.clip, &*shape.clip, sizeof(ScreenRect)) == 0);
+            };
+            if (!draws_.empty() && draws_.back().texture == texture && draws_.back().blend == !shape.opaque &&
+                sameClip(draws_.back()))
+                draws_.back().count += GLsizei(shape.triangles.size());
+            else
+                draws_.push_back(
+                    {texture, shape.clip, !shape.opaque, GLint(vertices.size()), GLsizei(shape.triangles.size())});
+            for (std::size_t i = 0; i + 2 < shape.triangles.size(); i += 3)
+                pixels_ += OnScreenArea(shape.triangles[i].position, shape.triangles[i + 1].position,
+                                        shape.triangles[i + 2].position, glm::vec2(size));
             for (const RenderVertex& v : shape.triangles)
                 vertices.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, Byte(v.colour.r), Byte(v.colour.g),
                                     Byte(v.colour.b), Byte(v.colour.a)});
@@ -120,6 +134,8 @@ public:
     bool ok() const { return ok_; }
     std::size_t draws() const { return draws_.size(); }
     std::size_t triangles() const { return triangles_; }
+    // Pixels the triangles cover on screen, overlaps counted each time.
+    double pixels() const { return pixels_; }
 
     bool MakeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
     // Gives the thread back to the context that was current before (the game's).
@@ -131,7 +147,13 @@ public:
     void Frame() {
         glClearColor(0.55f, 0.8f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        bool blending = true;
         for (const Draw& d : draws_) {
+            if (d.blend != blending) {
+                if (d.blend) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+                blending = d.blend;
+            }
             if (d.clip) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(GLint(d.clip->x), GLint(d.clip->y), GLsizei(d.clip->w), GLsizei(d.clip->h));
@@ -141,6 +163,7 @@ public:
             glBindTexture(GL_TEXTURE_2D, d.texture);
             glDrawArrays(GL_TRIANGLES, d.first, d.count);
         }
+        if (!blending) glEnable(GL_BLEND);
         glFlush();
     }
 
@@ -152,9 +175,32 @@ private:
     struct Draw {
         GLuint texture;
         std::optional<ScreenRect> clip;
+        bool blend;
         GLint first;
         GLsizei count;
     };
+    // Area of a triangle cut to the screen (Sutherland-Hodgman, then the shoelace formula).
+    static double OnScreenArea(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 screen) {
+        std::vector<glm::vec2> poly{a, b, c};
+        for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+            const int axis = edge % 2;
+            const float bound = edge < 2 ? 0.0f : screen[axis];
+            auto inside = [&](glm::vec2 p) { return edge < 2 ? p[axis] >= bound : p[axis] <= bound; };
+            std::vector<glm::vec2> next;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const glm::vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+                if (inside(p)) next.push_back(p);
+                if (inside(p) != inside(q)) next.push_back(p + (q - p) * ((bound - p[axis]) / (q[axis] - p[axis])));
+            }
+            poly.swap(next);
+        }
+        double twice = 0;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const glm::vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            twice += double(p.x) * q.y - double(q.x) * p.y;
+        }
+        return std::abs(twice) / 2;
+    }
     static std::uint8_t Byte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
     GLuint Upload(int w, int h, const std::uint32_t* argb) {
@@ -184,6 +230,7 @@ private:
     std::unordered_map<const Texture*, GLuint> textures_;
     std::vector<Draw> draws_;
     std::size_t triangles_ = 0;
+    double pixels_ = 0;
     bool ok_ = false;
 };
 

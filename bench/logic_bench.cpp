@@ -9,8 +9,10 @@
 //  BM_MapFrameLogic/M/N   one frame of map M at N x content; `us/frame` (CPU) and `realtime`, the
 //                         multiple of real time it allows, `sprites` held and `still` of them
 //                         filed as still scenery; read the CPU column elsewhere too
-//  BM_MapPhysicsBridge    one physics step of the map through the engine's bridge
-//  BM_MapBareBox2D        the floor for it: bare Box2D with the same bodies, moves and queries
+//  BM_MapPhysicsBridge/M  one physics step of map M (0: e_01, 1: e_04) through the engine's
+//                         bridge; `pairs`, the touching pairs it reports on at the end
+//  BM_MapBareBox2D/M      the floor for it: bare Box2D with the same bodies, joints, moves and
+//                         queries
 //  BM_SceneTeardown/N     destroying every object of the map at N x content
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,6 +38,7 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Joint2D.h"
 #include "engine/Physics2D.h"
 #include "engine/RenderSystem.h"
 #include "engine/ResourceStore.h"
@@ -176,12 +180,17 @@ BENCHMARK_CAPTURE(BM_MapFrameLogic, e_01, "e_01")->Arg(1)->Arg(4)->Arg(8)->Unit(
 // The busiest map, at its own content.
 BENCHMARK_CAPTURE(BM_MapFrameLogic, e_04, "e_04")->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The physics benchmarks run on e_01 (/0) and on e_04 (/1), the map with the most bodies.
+const char* const kPhysicsMaps[] = {"e_01", "e_04"};
+
 // The bridge alone: each step moves the plane as flight does, then runs the physics step.
 void BM_MapPhysicsBridge(benchmark::State& state) {
-    Map map("e_01", 1, true);
+    const std::string scene = kPhysicsMaps[state.range(0)];
+    state.SetLabel(scene);
+    Map map(scene, ResourceStore::DefaultContentDir(), true);
     Physics2D* physics = map.ok ? Physics2D::Of(map.host->world()) : nullptr;
     if (!physics) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError((scene + " did not reach fast flight").c_str());
         return;
     }
     GameObject* plane = map.plane->gameObject();
@@ -192,56 +201,100 @@ void BM_MapPhysicsBridge(benchmark::State& state) {
         plane->SetPosition(plane->position() + Vec3(0.25f, 0, 0));
         physics->AfterFixedUpdate();
     }
+    state.counters["pairs"] = double(physics->touchingPairCount());
 }
-BENCHMARK(BM_MapPhysicsBridge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPhysicsBridge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Bare Box2D: one static body per static collider of the map and one body per rigidbody, each
-// shaped by its collider's box or circle (others as unit boxes); kinematic bodies move as the
-// plane does and query the broad phase around their fixtures for sensors, as the bridge does.
+// Bare Box2D, built from the map as the bridge builds it: one body per rigidbody holding its
+// colliders' shapes where they sit on it (boxes and circles; others as unit boxes), one static
+// body per collider without one, and the joints. Each step moves the plane's body as the bridge
+// benchmark does, steps, and asks the broad phase around the fixtures of what moved (the plane)
+// for trigger overlaps with static and kinematic bodies, as the bridge does.
 void BM_MapBareBox2D(benchmark::State& state) {
-    Map map("e_01", 1, true);
+    const std::string scene = kPhysicsMaps[state.range(0)];
+    state.SetLabel(scene);
+    Map map(scene, ResourceStore::DefaultContentDir(), true);
     if (!map.ok) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError((scene + " did not reach fast flight").c_str());
         return;
     }
     b2World world(b2Vec2(0, -9.81f));
-    std::vector<b2Body*> kinematic;
-    std::vector<b2Body*> byRigidbody;
+    std::map<const Rigidbody2D*, b2Body*> byRigidbody;
+    std::vector<b2Body*> moved;  // the plane's
+    auto bodyOf = [&](const Rigidbody2D* rb, GameObject* o) {
+        if (rb)
+            if (auto it = byRigidbody.find(rb); it != byRigidbody.end()) return it->second;
+        b2BodyDef def;
+        const Vec3 p = (rb ? rb->gameObject() : o)->position();
+        def.position.Set(p.x, p.y);
+        def.angle = (rb ? rb->gameObject() : o)->eulerAngles().z * kDeg2Rad;
+        if (rb && rb->bodyType() != RigidbodyType2D::Static)
+            def.type = rb->isKinematic() ? b2_kinematicBody : b2_dynamicBody;
+        def.gravityScale = rb ? rb->gravityScale() : 1;
+        b2Body* body = world.CreateBody(&def);
+        if (rb) {
+            byRigidbody[rb] = body;
+            if (rb->gameObject()->IsChildOf(map.plane->gameObject())) moved.push_back(body);
+        }
+        return body;
+    };
     for (Collider2D* c : map.host->world().FindObjectsOfType<Collider2D>()) {
         GameObject* o = c->gameObject();
         Rigidbody2D* rb = c->attachedRigidbody();
-        b2BodyDef def;
-        Vec3 p = (rb ? rb->gameObject() : o)->position();
-        def.position.Set(p.x, p.y);
-        if (rb) def.type = rb->isKinematic() ? b2_kinematicBody : b2_dynamicBody;
-        b2Body* body = world.CreateBody(&def);
-        if (def.type == b2_kinematicBody) kinematic.push_back(body);
-        Vec3 s = o->lossyScale();
+        b2Body* body = bodyOf(rb, o);
+        const Vec3 s = o->lossyScale();
+        const Vec3 at = o->position();
         b2FixtureDef fd;
         fd.isSensor = c->isTrigger();
         fd.density = 1;
+        auto local = [&](const Vec2& offset) {
+            return body->GetLocalPoint(b2Vec2(at.x + offset.x * s.x, at.y + offset.y * s.y));
+        };
         b2PolygonShape box;
         b2CircleShape circle;
         if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
-            box.SetAsBox(std::max(0.01f, std::abs(bc->size().x * s.x) / 2), std::max(0.01f, std::abs(bc->size().y * s.y) / 2));
+            box.SetAsBox(std::max(0.01f, std::abs(bc->size().x * s.x) / 2),
+                         std::max(0.01f, std::abs(bc->size().y * s.y) / 2), local(bc->offset()), 0);
             fd.shape = &box;
         } else if (auto* cc = dynamic_cast<CircleCollider2D*>(c)) {
             circle.m_radius = std::max(0.01f, cc->radius() * std::max(std::abs(s.x), std::abs(s.y)));
+            circle.m_p = local(cc->offset());
             fd.shape = &circle;
         } else {
-            box.SetAsBox(0.5f, 0.5f);
+            box.SetAsBox(0.5f, 0.5f, local(c->offset()), 0);
             fd.shape = &box;
         }
         body->CreateFixture(&fd);
+    }
+    for (Joint2D* j : map.host->world().FindObjectsOfType<Joint2D>()) {
+        auto* rb = j->GetComponent<Rigidbody2D>();
+        if (!rb || !byRigidbody.count(rb)) continue;
+        b2Body* a = byRigidbody[rb];
+        b2Body* b = j->connectedBody() && byRigidbody.count(j->connectedBody()) ? byRigidbody[j->connectedBody()] : nullptr;
+        if (!b) {
+            b2BodyDef def;
+            b = world.CreateBody(&def);
+        }
+        const Vec3 anchor = j->gameObject()->TransformPoint(Vec3(j->anchor(), 0));
+        if (j->jointType() == JointType2D::Hinge) {
+            b2RevoluteJointDef def;
+            def.Initialize(a, b, b2Vec2(anchor.x, anchor.y));
+            world.CreateJoint(&def);
+        } else {
+            b2DistanceJointDef def;
+            def.Initialize(a, b, b2Vec2(anchor.x, anchor.y), b->GetPosition());
+            world.CreateJoint(&def);
+        }
     }
     struct Query final : b2QueryCallback {
         b2Fixture* self = nullptr;
         int hits = 0;
         bool ReportFixture(b2Fixture* other) override {
-            if (other->GetBody() == self->GetBody() || other->GetBody()->GetType() == b2_dynamicBody) return true;
+            b2Body* theirs = other->GetBody();
+            if (theirs == self->GetBody() || theirs->GetType() == b2_dynamicBody) return true;
             if (!self->IsSensor() && !other->IsSensor()) return true;
             if (b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, self->GetBody()->GetTransform(),
-                              other->GetBody()->GetTransform()))
+                              theirs->GetTransform()))
                 ++hits;
             return true;
         }
@@ -250,10 +303,10 @@ void BM_MapBareBox2D(benchmark::State& state) {
     for (auto _ : state) {
         const bool back = ++n == 3000;
         if (back) n = 0;
-        for (b2Body* b : kinematic)
+        for (b2Body* b : moved)
             b->SetTransform(b->GetPosition() + b2Vec2(back ? -0.25f * 2999 : 0.25f, 0), b->GetAngle());
         world.Step(kFrame, 8, 3);
-        for (b2Body* b : kinematic)
+        for (b2Body* b : moved)
             for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
                 query.self = f;
                 world.QueryAABB(&query, f->GetAABB(0));
@@ -262,7 +315,7 @@ void BM_MapBareBox2D(benchmark::State& state) {
     benchmark::DoNotOptimize(query.hits);
     state.counters["bodies"] = double(world.GetBodyCount());
 }
-BENCHMARK(BM_MapBareBox2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapBareBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Every root of the map destroyed at once, as leaving the scene does.
 void BM_SceneTeardown(benchmark::State& state) {

@@ -5,7 +5,9 @@
 //   logic_ms  one frame of the same scene with drawing off
 //   floor_ms  the same textures and triangles drawn by the bare GL floor (RenderFloor.h)
 //   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms
-//   draws, triangles  of the captured frame
+//   draws, triangles, mpx  of the captured frame (mpx: million pixels covered, overlaps counted)
+//   whole_floor_ms, whole_mpx  the floor for the same frame drawn without the device's savings
+//             (pictures whole with their transparent borders, invisible shapes, all blended)
 // The three are timed in turns, so machine load hits them alike.
 #include <benchmark/benchmark.h>
 
@@ -84,22 +86,30 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
         state.SkipWithError("the scene does not boot");
         return;
     }
-    run.Turn(true);  // the captured frame
+    run.capture.lean = false;
+    run.Turn(true);  // the captured frame, drawn as it comes
+    bench::RenderFloor whole(run.capture, size);
+    run.capture.lean = true;
+    run.Turn(true);  // the same frame as the device draws it
     bench::RenderFloor floor(run.capture, size);
-    if (!floor.ok()) {
+    if (!floor.ok() || !whole.ok()) {
         state.SkipWithError("the GL floor does not start");
         return;
     }
-    double ours = 0, logic = 0, bare = 0;
+    double ours = 0, logic = 0, bare = 0, wholeBare = 0;
+    auto timeFloor = [](bench::RenderFloor& f) {
+        f.MakeCurrent();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFramesPerTurn; ++i) f.Frame();
+        f.Finish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerTurn;
+    };
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
             ours += run.Turn(true);
             logic += run.Turn(false);
-            floor.MakeCurrent();
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFramesPerTurn; ++i) floor.Frame();
-            floor.Finish();
-            bare += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerTurn;
+            bare += timeFloor(floor);
+            wholeBare += timeFloor(whole);
         }
     }
     const double turns = double(kTurns) * double(state.iterations());
@@ -110,6 +120,9 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
     state.counters["draw_ratio"] = (ours - logic) / bare;
     state.counters["draws"] = double(floor.draws());
     state.counters["triangles"] = double(floor.triangles());
+    state.counters["mpx"] = floor.pixels() / 1e6;
+    state.counters["whole_floor_ms"] = wholeBare / turns * 1e3;
+    state.counters["whole_mpx"] = whole.pixels() / 1e6;
 }
 
 const bool kRegistered = [] {

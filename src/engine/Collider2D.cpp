@@ -229,6 +229,7 @@ void Collider2D::CreateFixtures() {
     builtPlacement_ = Physics2D::Placement(*this);
     const Vec3 s = gameObject()->lossyScale();
     builtScale_ = Vec2(s.x, s.y);
+    ++shapeSerial_;
     b2FixtureDef def;
     def.density = 1;  // the body scales mass to its authored value
     def.friction = friction_;

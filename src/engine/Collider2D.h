@@ -97,6 +97,22 @@ private:
     std::uint64_t stamp_ = 0;          // transform chain up to the body's object, at the last sync
     Vec2 builtScale_{1, 1};
     glm::mat3 builtPlacement_{1};      // local-to-body mapping the fixtures were made with
+    std::uint64_t shapeSerial_ = 0;    // counts the times the fixtures were made
+
+    // What the trigger query of the last physics step saw of this collider; see Physics2D.
+    struct QuerySeen {
+        const b2Body* body = nullptr;
+        Vec2 position{0, 0};
+        float angle = 0;
+        int type = -1;
+        bool enabled = false;
+        int layer = 0;
+        std::uint64_t shape = 0;
+        bool operator==(const QuerySeen&) const = default;
+    };
+    QuerySeen querySeen_;
+    bool queryChanged_ = true;         // differs from querySeen_ in this step: its overlaps are tested
+    bool requery_ = false;             // its contacts were ended outside the step
 };
 
 }  // namespace sky

@@ -62,6 +62,13 @@ public:
     virtual bool DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) = 0;
     // Whole-pixel clip rect, or none.
     virtual void SetClip(const std::optional<ScreenRect>& rect) = 0;
+    // Off: the next shapes cover every pixel they touch fully (an opaque picture, tint alpha 1),
+    // so they may replace what is below instead of blending over it. Only a speed hint: the
+    // picture is the same either way.
+    virtual void SetBlending(bool on) { (void)on; }
+    // Quads sharing an edge (the very same corner points) leave neither a gap nor an overlap
+    // between them, so a picture can be drawn in pieces.
+    virtual bool SeamlessQuads() const { return false; }
 };
 
 // Makes the software backend; null with a log line on failure. window may be null (offscreen).

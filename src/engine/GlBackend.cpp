@@ -119,6 +119,9 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std:
 // Straight 0xAARRGGBB to premultiplied RGBA bytes.
 std::uint32_t Premultiplied(std::uint32_t argb) {
     const std::uint32_t a = argb >> 24;
+    // Most art is fully opaque or fully clear; those need no arithmetic.
+    if (a == 255) return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    if (a == 0) return 0;
     auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     const std::uint32_t r = mul((argb >> 16) & 0xFF), g = mul((argb >> 8) & 0xFF), b = mul(argb & 0xFF);
     return r | (g << 8) | (b << 16) | (a << 24);  // bytes R, G, B, A in memory (little-endian)
@@ -404,6 +407,7 @@ public:
         indices_.clear();
         runs_.clear();
         clip_.reset();
+        blend_ = true;
         gl_.Disable(GL_SCISSOR_TEST);
         gl_.Viewport(0, 0, size_.x, size_.y);
         // Screen pixels, y down. Offscreen the picture's first row is the top one, so reading it
@@ -552,6 +556,8 @@ public:
     }
 
     void SetClip(const std::optional<ScreenRect>& rect) override { clip_ = rect; }
+    void SetBlending(bool on) override { blend_ = on; }
+    bool SeamlessQuads() const override { return true; }
 
 private:
     GLuint Link(std::string& why) {
@@ -628,8 +634,8 @@ private:
     std::uint32_t Reserve(GLuint texture) {
         const bool sameClip = !runs_.empty() && runs_.back().clip.has_value() == clip_.has_value() &&
                               (!clip_ || std::memcmp(&*runs_.back().clip, &*clip_, sizeof(ScreenRect)) == 0);
-        if (runs_.empty() || runs_.back().texture != texture || !sameClip)
-            runs_.push_back({texture, clip_, static_cast<int>(indices_.size()), 0});
+        if (runs_.empty() || runs_.back().texture != texture || !sameClip || runs_.back().blend != blend_)
+            runs_.push_back({texture, clip_, blend_, static_cast<int>(indices_.size()), 0});
         return static_cast<std::uint32_t>(vertices_.size());
     }
 
@@ -654,8 +660,16 @@ private:
         GLuint bound = 0;
         std::optional<ScreenRect> scissor;
         bool scissorOn = false;
+        bool blending = true;
         for (const Run& run : runs_) {
             if (run.count == 0) continue;
+            if (run.blend != blending) {
+                // Without blending the rasteriser need not read what is below, and a picture
+                // covering whole tiles lets it drop what was drawn there before.
+                if (run.blend) gl_.Enable(GL_BLEND);
+                else gl_.Disable(GL_BLEND);
+                blending = run.blend;
+            }
             if (run.clip.has_value() != scissorOn ||
                 (run.clip && std::memcmp(&*run.clip, &*scissor, sizeof(ScreenRect)) != 0) || !scissorOn) {
                 if (run.clip) {
@@ -678,6 +692,7 @@ private:
             gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
         }
         if (scissorOn) gl_.Disable(GL_SCISSOR_TEST);
+        if (!blending) gl_.Enable(GL_BLEND);
         vertices_.clear();
         indices_.clear();
         runs_.clear();
@@ -686,6 +701,7 @@ private:
     struct Run {
         GLuint texture;
         std::optional<ScreenRect> clip;
+        bool blend;
         int first;  // index of the first index
         int count;
     };
@@ -708,6 +724,7 @@ private:
     GLuint target_ = 0;
     GLuint framebuffer_ = 0;
     std::optional<ScreenRect> clip_;
+    bool blend_ = true;
     std::vector<GlVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<GlVertex> expanded_;

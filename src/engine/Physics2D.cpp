@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include <box2d/box2d.h>
 
@@ -66,9 +67,10 @@ struct Physics2D::Pair {
 };
 
 struct Physics2D::Event {
-    enum Kind { Enter, Stay, Exit } kind = Enter;
+    EventKind kind = EventKind::Enter;
     bool trigger = false;
     std::uint64_t serial = 0;
+    std::uint32_t pair = 0;  // place in `pairs_` while the step's events are delivered
     Collider2D* a = nullptr;
     Collider2D* b = nullptr;
     // Receivers, fixed when the event is made: exits still reach a body's object after the
@@ -84,39 +86,68 @@ struct Physics2D::Event {
     Vec2 velocity{0, 0};                 // b's minus a's
 };
 
-std::size_t Physics2D::PairKeyHash::operator()(const PairKey& k) const noexcept {
-    return std::size_t(Mix(reinterpret_cast<std::uintptr_t>(k.a) * 0x9E3779B97F4A7C15ull ^
-                           reinterpret_cast<std::uintptr_t>(k.b)));
+std::size_t Physics2D::PairTable::SlotOf(const Collider2D* a, const Collider2D* b) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::size_t(Mix(reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull ^
+                                    reinterpret_cast<std::uintptr_t>(b))) & mask;
+    while (slots_[i].a && (slots_[i].a != a || slots_[i].b != b)) i = (i + 1) & mask;
+    return i;
+}
+
+std::uint32_t Physics2D::PairTable::Find(const Collider2D* a, const Collider2D* b) const {
+    if (used_ == 0) return kNone;
+    if (a > b) std::swap(a, b);
+    return slots_[SlotOf(a, b)].index;
+}
+
+void Physics2D::PairTable::Set(const Collider2D* a, const Collider2D* b, std::uint32_t index) {
+    if (a > b) std::swap(a, b);
+    if (2 * (used_ + 1) > slots_.size()) {  // at most half full
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.a) Set(s.a, s.b, s.index);
+    }
+    Slot& s = slots_[SlotOf(a, b)];
+    if (!s.a) ++used_;
+    s = {a, b, index};
+}
+
+void Physics2D::PairTable::Clear() {
+    if (used_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
 }
 
 Physics2D::Pair& Physics2D::PairOf(Collider2D* a, Collider2D* b) {
-    auto [it, fresh] = pairIndex_.try_emplace(KeyOf(a, b), pairs_.size());
-    if (fresh) {
-        Pair& p = pairs_.emplace_back();
-        p.a = a;
-        p.b = b;
-        p.serial = nextSerial_++;
-        p.trigger = a->isTrigger() || b->isTrigger();
-    }
-    return pairs_[it->second];
+    if (Pair* p = FindPair(a, b)) return *p;
+    pairIndex_.Set(a, b, std::uint32_t(pairs_.size()));
+    Pair& p = pairs_.emplace_back();
+    p.a = a;
+    p.b = b;
+    p.serial = nextSerial_++;
+    p.trigger = a->isTrigger() || b->isTrigger();
+    return p;
 }
 
 Physics2D::Pair* Physics2D::FindPair(const Collider2D* a, const Collider2D* b) {
-    auto it = pairIndex_.find(KeyOf(a, b));
-    return it == pairIndex_.end() ? nullptr : &pairs_[it->second];
+    const std::uint32_t i = pairIndex_.Find(a, b);
+    return i != PairTable::kNone && !pairs_[i].dead ? &pairs_[i] : nullptr;
 }
 
 const Physics2D::Pair* Physics2D::FindPair(const Collider2D* a, const Collider2D* b) const {
-    auto it = pairIndex_.find(KeyOf(a, b));
-    return it == pairIndex_.end() ? nullptr : &pairs_[it->second];
+    const std::uint32_t i = pairIndex_.Find(a, b);
+    return i != PairTable::kNone && !pairs_[i].dead ? &pairs_[i] : nullptr;
 }
 
 void Physics2D::CompactPairs() {
-    if (!pairsDirty_) return;
-    pairsDirty_ = false;
+    // Dead pairs are skipped where the books are read, and dropped once they are half of them.
+    if (deadPairs_ == 0 || 2 * deadPairs_ < pairs_.size()) return;
+    deadPairs_ = 0;
     std::erase_if(pairs_, [](const Pair& p) { return p.dead; });
-    pairIndex_.clear();
-    for (std::size_t i = 0; i < pairs_.size(); ++i) pairIndex_.emplace(KeyOf(pairs_[i].a, pairs_[i].b), i);
+    pairIndex_.Clear();
+    for (std::size_t i = 0; i < pairs_.size(); ++i) pairIndex_.Set(pairs_[i].a, pairs_[i].b, std::uint32_t(i));
 }
 
 // Box2D reports only land in the books; nothing of the game runs inside a Box2D callback.
@@ -226,6 +257,7 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     set(a, b);
     set(b, a);
     // Existing contacts are checked again at the next step.
+    requeryAll_ = true;
     for (Collider2D* c : colliders_)
         for (b2Fixture* f : c->fixtures_) f->Refilter();
 }
@@ -424,12 +456,14 @@ void Physics2D::AfterFixedUpdate() {
     unloading_ = nullptr;
     const float dt = owner_->GetTime().fixedDeltaTime;
     ++step_;
+    // Only here: the step's events find their pairs by place until the next one.
+    CompactPairs();
     SyncBeforeStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
     SyncAfterStep();
     FindKinematicTriggers();
-    std::vector<Event> events = CollectEvents();
-    Deliver(events);
+    CollectEvents();
+    Deliver({events_.data(), eventCount_});
 }
 
 void Physics2D::SyncBeforeStep(float dt) {
@@ -554,6 +588,25 @@ void Physics2D::SyncAfterStep() {
 }
 
 void Physics2D::FindKinematicTriggers() {
+    // What changed since the last step: a non-dynamic collider's overlaps can only change when it
+    // or the other side moved, was re-shaped, switched body, type, layer or simulation, or had its
+    // contacts ended outside the step.
+    const bool all = std::exchange(requeryAll_, false);
+    for (Collider2D* c : colliders_) {
+        Collider2D::QuerySeen now;
+        if (b2Body* body = c->body_) {
+            now.body = body;
+            now.position = FromB2(body->GetPosition());
+            now.angle = body->GetAngle();
+            now.type = int(body->GetType());
+            now.enabled = body->IsEnabled();
+        }
+        now.layer = c->gameObject()->layer();
+        now.shape = c->shapeSerial_;
+        c->queryChanged_ = all || c->requery_ || !(now == c->querySeen_);
+        c->querySeen_ = now;
+        c->requery_ = false;
+    }
     struct Query final : b2QueryCallback {
         Physics2D& physics;
         b2Fixture* self = nullptr;
@@ -564,31 +617,43 @@ void Physics2D::FindKinematicTriggers() {
             b2Body* theirs = other->GetBody();
             if (theirs == mine || theirs->GetType() == b2_dynamicBody) return true;  // Box2D has those
             if (!self->IsSensor() && !other->IsSensor()) return true;
-            // Two kinematic bodies: the one with the lower address asks.
-            if (theirs->GetType() == b2_kinematicBody && std::less<b2Body*>()(theirs, mine)) return true;
+            const bool mineKinematic = mine->GetType() == b2_kinematicBody;
+            const bool theirsKinematic = theirs->GetType() == b2_kinematicBody;
+            if (!mineKinematic && !theirsKinematic) return true;
             Collider2D* ca = ColliderOf(self);
             Collider2D* cb = ColliderOf(other);
             if (!ca || !cb || ca == cb) return true;
+            // The kinematic side is pair member a; of two kinematic bodies the lower address.
+            const bool theirsFirst = !mineKinematic || (theirsKinematic && std::less<b2Body*>()(theirs, mine));
+            if (cb->queryChanged_ && theirsFirst) return true;  // both changed: that side asks
             if (!physics.LayersCollide(ca->gameObject()->layer(), cb->gameObject()->layer())) return true;
             for (int i = 0; i < other->GetShape()->GetChildCount(); ++i)
                 if (b2TestOverlap(self->GetShape(), child, other->GetShape(), i, mine->GetTransform(),
                                   theirs->GetTransform())) {
-                    physics.PairOf(ca, cb).queryStep = physics.step_;
+                    (theirsFirst ? physics.PairOf(cb, ca) : physics.PairOf(ca, cb)).queryStep = physics.step_;
                     break;
                 }
             return true;
         }
     } query(*this);
+    auto ask = [&](b2Fixture* f) {
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            query.self = f;
+            query.child = i;
+            world_->QueryAABB(&query, f->GetAABB(i));
+        }
+    };
 
+    // Kinematic bodies first, in the order they joined, then static colliders.
     for (Rigidbody2D* rb : bodies_) {
         b2Body* body = rb->body_;
         if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                query.self = f;
-                query.child = i;
-                world_->QueryAABB(&query, f->GetAABB(i));
-            }
+            if (const Collider2D* c = ColliderOf(f); c && c->queryChanged_) ask(f);
+    }
+    for (Collider2D* c : colliders_) {
+        if (!c->queryChanged_ || !c->body_ || c->body_->GetType() != b2_staticBody || !c->body_->IsEnabled()) continue;
+        for (b2Fixture* f : c->fixtures_) ask(f);
     }
 }
 
@@ -610,28 +675,40 @@ GameObject* BodyObjectOf(const Collider2D* c) {
 }
 }  // namespace
 
-std::vector<Physics2D::Event> Physics2D::CollectEvents() {
-    std::vector<Event> events;
-    auto make = [&](const Pair& p, Event::Kind kind) -> Event& {
-        Event& e = events.emplace_back();
-        e.kind = kind;
-        e.trigger = p.trigger;
-        e.serial = p.serial;
-        e.a = p.a;
-        e.b = p.b;
-        e.objA = p.a->gameObject();
-        e.objB = p.b->gameObject();
-        e.bodyObjA = BodyObjectOf(p.a);
-        e.bodyObjB = BodyObjectOf(p.b);
-        e.rbA = p.a->attachedRigidbody();
-        e.rbB = p.b->attachedRigidbody();
-        return e;
-    };
-    for (Pair& p : pairs_) {
+Physics2D::Event& Physics2D::AddEvent(std::vector<Event>& out, std::size_t& count, const Pair& p, EventKind kind) {
+    // Every field is written: a reused event keeps only the memory of its contact points.
+    Event& e = count < out.size() ? out[count] : out.emplace_back();
+    ++count;
+    e.kind = kind;
+    e.trigger = p.trigger;
+    e.serial = p.serial;
+    e.a = p.a;
+    e.b = p.b;
+    e.objA = p.a->gameObject();
+    e.objB = p.b->gameObject();
+    e.bodyObjA = BodyObjectOf(p.a);
+    e.bodyObjB = BodyObjectOf(p.b);
+    e.rbA = p.a->attachedRigidbody();
+    e.rbB = p.b->attachedRigidbody();
+    e.pair = 0;
+    e.toA = e.toB = true;
+    e.points.clear();
+    e.velocity = {0, 0};
+    return e;
+}
+
+void Physics2D::CollectEvents() {
+    eventCount_ = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        Pair& p = pairs_[i];
         if (p.dead) continue;
+        // An overlap the query found last step holds untested while neither collider changed.
+        if (p.queryStep != 0 && p.queryStep + 1 == step_ && !p.a->queryChanged_ && !p.b->queryChanged_)
+            p.queryStep = step_;
         const bool touching = p.boxTouching > 0 || p.queryStep == step_;
         if (touching) {
-            Event& e = make(p, p.entered ? Event::Stay : Event::Enter);
+            Event& e = AddEvent(events_, eventCount_, p, p.entered ? EventKind::Stay : EventKind::Enter);
+            e.pair = std::uint32_t(i);
             if (!p.trigger) {
                 if (p.entered) {
                     FillCollision(p, e);
@@ -644,42 +721,32 @@ std::vector<Physics2D::Event> Physics2D::CollectEvents() {
             p.entered = true;
         } else {
             if (p.entered && (p.deliveredA || p.deliveredB)) {
-                Event& e = make(p, Event::Exit);
+                Event& e = AddEvent(events_, eventCount_, p, EventKind::Exit);
                 e.toA = p.deliveredA;
                 e.toB = p.deliveredB;
                 if (!p.trigger)
                     e.velocity = FromB2(p.b->body_->GetLinearVelocity()) - FromB2(p.a->body_->GetLinearVelocity());
             }
             p.dead = true;
-            pairsDirty_ = true;
+            ++deadPairs_;
         }
     }
-    CompactPairs();
-    return events;
 }
 
 std::vector<Physics2D::Event> Physics2D::TakePairs(const Collider2D& c) {
     std::vector<Event> exits;
+    std::size_t count = 0;
     for (Pair& p : pairs_) {
         if (p.dead || (p.a != &c && p.b != &c)) continue;
         if (p.deliveredA || p.deliveredB) {
-            Event& e = exits.emplace_back();
-            e.kind = Event::Exit;
-            e.trigger = p.trigger;
-            e.a = p.a;
-            e.b = p.b;
-            e.objA = p.a->gameObject();
-            e.objB = p.b->gameObject();
-            e.bodyObjA = BodyObjectOf(p.a);
-            e.bodyObjB = BodyObjectOf(p.b);
-            e.rbA = p.a->attachedRigidbody();
-            e.rbB = p.b->attachedRigidbody();
+            Event& e = AddEvent(exits, count, p, EventKind::Exit);
             e.toA = p.deliveredA;
             e.toB = p.deliveredB;
         }
         p.dead = true;
-        pairIndex_.erase(KeyOf(p.a, p.b));
-        pairsDirty_ = true;
+        ++deadPairs_;
+        // Whatever still overlaps is found again at the next step.
+        p.a->requery_ = p.b->requery_ = true;
     }
     return exits;
 }
@@ -720,21 +787,24 @@ void Send(GameObject* o, const Scene* unloading, Call call, Collider2D* other, c
 
 }  // namespace
 
-void Physics2D::Deliver(std::vector<Event>& events) {
+void Physics2D::Deliver(std::span<Event> events) {
     for (Event& e : events) {
-        const bool live = e.kind != Event::Exit;
+        const bool live = e.kind != EventKind::Exit;
         // Enter and stay only while the pair still exists: an earlier callback may have ended it.
+        // Pairs keep their places until the next step.
         auto current = [&]() -> Pair* {
             if (!e.a->IsAlive() || !e.b->IsAlive()) return nullptr;
-            Pair* p = FindPair(e.a, e.b);
-            return p && p->serial == e.serial ? p : nullptr;
+            Pair& p = pairs_[e.pair];
+            return !p.dead && p.serial == e.serial ? &p : nullptr;
         };
         Call call;
         if (e.trigger)
-            call = e.kind == Event::Enter ? Call::TriggerEnter : e.kind == Event::Stay ? Call::TriggerStay : Call::TriggerExit;
+            call = e.kind == EventKind::Enter  ? Call::TriggerEnter
+                   : e.kind == EventKind::Stay ? Call::TriggerStay
+                                               : Call::TriggerExit;
         else
-            call = e.kind == Event::Enter ? Call::CollisionEnter
-                   : e.kind == Event::Stay ? Call::CollisionStay
+            call = e.kind == EventKind::Enter  ? Call::CollisionEnter
+                   : e.kind == EventKind::Stay ? Call::CollisionStay
                                            : Call::CollisionExit;
 
         Collision2D seenByA;
@@ -749,7 +819,7 @@ void Physics2D::Deliver(std::vector<Event>& events) {
         if (e.toA) {
             Pair* p = live ? current() : nullptr;
             if (!live || p) {
-                if (e.kind == Event::Enter) p->deliveredA = true;
+                if (e.kind == EventKind::Enter) p->deliveredA = true;
                 Send(e.objA, unloading_, call, e.b, seenByA);
                 Send(e.bodyObjA, unloading_, call, e.b, seenByA);
             }
@@ -757,7 +827,7 @@ void Physics2D::Deliver(std::vector<Event>& events) {
         if (e.toB) {
             Pair* p = live ? current() : nullptr;
             if (!live || p) {
-                if (e.kind == Event::Enter) p->deliveredB = true;
+                if (e.kind == EventKind::Enter) p->deliveredB = true;
                 Collision2D seenByB;
                 if (!e.trigger) {
                     seenByB.collider = e.a;

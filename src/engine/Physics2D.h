@@ -15,9 +15,10 @@
 //    when the collider sits on a child of it.
 //  - Box2D never makes contacts between two non-dynamic bodies. Trigger pairs of a kinematic body
 //    with a static or kinematic one (the plane, moved by its transform, against static props) are
-//    found by querying the broad phase around each kinematic fixture after the step and testing
-//    the shapes exactly; such pairs report exactly like the others. Solid kinematic/static pairs
-//    report nothing, as in the familiar engine.
+//    found by querying the broad phase after the step around the fixtures of every non-dynamic
+//    collider that moved or changed since the last one, and testing the shapes exactly; an
+//    overlap of two unchanged colliders carries on untested. Such pairs report exactly like the
+//    others. Solid kinematic/static pairs report nothing, as in the familiar engine.
 //  - Objects of a scene being unloaded get no exit callbacks; objects that survive the unload do.
 //  - Layer changes of an object take effect for contacts made after them.
 #pragma once
@@ -28,7 +29,6 @@
 #include <limits>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -97,15 +97,27 @@ private:
     class Filter;
     struct Pair;
     struct Event;
-    struct PairKey {
-        const Collider2D* a;
-        const Collider2D* b;
-        bool operator==(const PairKey&) const = default;
+    enum class EventKind { Enter, Stay, Exit };
+    // Open-addressed map from an unordered pair of colliders to its place in `pairs_`. Keys are
+    // never erased: a dead pair's entry is repointed when the two touch again, and the table is
+    // rebuilt (keeping its memory) when dead pairs are dropped.
+    class PairTable {
+    public:
+        static constexpr std::uint32_t kNone = ~0u;
+        std::uint32_t Find(const Collider2D* a, const Collider2D* b) const;
+        void Set(const Collider2D* a, const Collider2D* b, std::uint32_t index);
+        void Clear();
+
+    private:
+        struct Slot {
+            const Collider2D* a = nullptr;  // null: empty
+            const Collider2D* b = nullptr;
+            std::uint32_t index = kNone;
+        };
+        std::size_t SlotOf(const Collider2D* a, const Collider2D* b) const;
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
     };
-    struct PairKeyHash {
-        std::size_t operator()(const PairKey& k) const noexcept;
-    };
-    static PairKey KeyOf(const Collider2D* a, const Collider2D* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
     // Registration from the components.
     void Learn(World& world) { owner_ = &world; }
@@ -142,9 +154,11 @@ private:
     void SyncBeforeStep(float dt);
     void SyncAfterStep();
     void FindKinematicTriggers();
-    std::vector<Event> CollectEvents();
-    void Deliver(std::vector<Event>& events);
+    void CollectEvents();  // into events_
+    void Deliver(std::span<Event> events);
     void FillCollision(const Pair& p, Event& e) const;
+    // The event of that kind for the pair, its receivers fixed now: out[count], reused or appended.
+    static Event& AddEvent(std::vector<Event>& out, std::size_t& count, const Pair& p, EventKind kind);
     Pair& PairOf(Collider2D* a, Collider2D* b);
     Pair* FindPair(const Collider2D* a, const Collider2D* b);
     const Pair* FindPair(const Collider2D* a, const Collider2D* b) const;
@@ -158,9 +172,12 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Joint2D*> joints_;
-    std::vector<Pair> pairs_;  // in the order they first touched, so delivery order is stable
-    std::unordered_map<PairKey, std::size_t, PairKeyHash> pairIndex_;
-    bool pairsDirty_ = false;
+    std::vector<Pair> pairs_;  // in the order they first touched, so delivery order is stable; dead ones linger
+    PairTable pairIndex_;
+    std::size_t deadPairs_ = 0;
+    bool requeryAll_ = false;  // the layer matrix changed: every trigger overlap is tested again
+    std::vector<Event> events_;  // the step's events are the first eventCount_; kept for reuse
+    std::size_t eventCount_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t step_ = 0;
     std::array<std::uint32_t, kLayerCount> collides_;  // bit b of [a]: layers a and b collide

@@ -3,74 +3,62 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <zlib.h>
 
 namespace sky {
 namespace {
 
-// An SDL stream that grows a byte vector, so the encoder never touches the file.
-struct MemoryStream {
-    std::vector<unsigned char> bytes;
-    std::size_t at = 0;
-};
-
-MemoryStream& StreamOf(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
-
-Sint64 StreamSize(SDL_RWops* rw) { return Sint64(StreamOf(rw).bytes.size()); }
-
-Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    MemoryStream& s = StreamOf(rw);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s.at) : Sint64(s.bytes.size());
-    if (base + offset < 0) return SDL_SetError("seek before the start");
-    s.at = std::size_t(base + offset);
-    return Sint64(s.at);
+void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-
-size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    MemoryStream& s = StreamOf(rw);
-    std::size_t n = size * count;
-    if (s.at + n > s.bytes.size()) s.bytes.resize(s.at + n);
-    std::memcpy(s.bytes.data() + s.at, data, n);
-    s.at += n;
-    return count;
+void PutChunk(std::vector<unsigned char>& out, const char (&type)[5], const unsigned char* data, std::size_t size) {
+    PutU32(out, std::uint32_t(size));
+    std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    PutU32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-int StreamClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
+// An 8-bit RGBA PNG. Screenshots are written while a run waits for them, so the encoder takes
+// zlib's fastest level; the "Sub" filter keeps flat art small even so.
 bool Encode(const std::uint32_t* argb, int width, int height, std::vector<unsigned char>& out, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        error = SDL_GetError();
+    const std::size_t stride = std::size_t(width) * 4 + 1;
+    std::vector<unsigned char> raw(stride * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = raw.data() + stride * std::size_t(y);
+        row[0] = 1;  // Sub: each byte minus the same byte of the pixel on its left
+        const std::uint32_t* src = argb + std::size_t(y) * std::size_t(width);
+        std::uint32_t left = 0;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t p = src[x];
+            unsigned char* px = row + 1 + std::size_t(x) * 4;
+            px[0] = static_cast<unsigned char>((p >> 16) - (left >> 16));
+            px[1] = static_cast<unsigned char>((p >> 8) - (left >> 8));
+            px[2] = static_cast<unsigned char>(p - left);
+            px[3] = static_cast<unsigned char>((p >> 24) - (left >> 24));
+            left = p;
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK) {
+        error = "cannot encode: the picture does not compress";
         return false;
     }
-    MemoryStream stream;
-    SDL_RWops* rw = SDL_AllocRW();
-    bool ok = rw != nullptr;
-    if (ok) {
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->hidden.unknown.data1 = &stream;
-        rw->size = StreamSize;
-        rw->seek = StreamSeek;
-        rw->read = StreamRead;
-        rw->write = StreamWrite;
-        rw->close = StreamClose;
-        ok = IMG_SavePNG_RW(surface, rw, 1) == 0 && !stream.bytes.empty();
-        if (!ok) error = std::string("cannot encode: ") + IMG_GetError();
-    } else {
-        error = SDL_GetError();
-    }
-    SDL_FreeSurface(surface);
-    out = std::move(stream.bytes);
-    return ok;
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.assign(std::begin(kSignature), std::end(kSignature));
+    std::vector<unsigned char> header;
+    PutU32(header, std::uint32_t(width));
+    PutU32(header, std::uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+    PutChunk(out, "IHDR", header.data(), header.size());
+    PutChunk(out, "IDAT", packed.data(), packedSize);
+    PutChunk(out, "IEND", nullptr, 0);
+    return true;
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,156 @@ std::vector<std::uint32_t> TightRows(int width, int height, const std::uint32_t*
         std::memcpy(&out[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4),
                     static_cast<std::size_t>(width) * 4);
     return out;
+}
+
+// Alpha below half a step of 255 rounds to nothing on every backend.
+bool Invisible(float alpha) { return !(alpha >= 0.5f / 255.0f); }
+
+// The rectangle of texels holding anything visible, one texel wider on each side (a filtered
+// sample half a texel away still reads them), as 0..1; and whether every texel is opaque.
+struct TextureContent {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    bool opaque = true;
+    std::vector<Texture::Piece> pieces;
+};
+
+// Pictures at least this wide and high are cut into pieces, cells of at least kMinCell texels.
+constexpr int kPiecesFrom = 96;
+constexpr int kMinCell = 24;
+constexpr int kMaxCells = 8;
+
+// The grid cells of the picture as pieces: a cell is empty when nothing within a texel of it
+// shows, opaque when everything within a texel of it is; runs of equal cells in a row merge.
+std::vector<Texture::Piece> CutIntoPieces(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+    std::vector<Texture::Piece> pieces;
+    const int pitch = pitchBytes / 4;
+    const int cw = std::max(kMinCell, (width + kMaxCells - 1) / kMaxCells);
+    const int ch = std::max(kMinCell, (height + kMaxCells - 1) / kMaxCells);
+    auto edgeX = [&](int x) { return static_cast<float>(std::min(x, width)) / static_cast<float>(width); };
+    auto edgeY = [&](int y) { return static_cast<float>(std::min(y, height)) / static_cast<float>(height); };
+    for (int y0 = 0; y0 < height; y0 += ch) {
+        const int ya = std::max(y0 - 1, 0), yb = std::min(y0 + ch + 1, height);
+        int runStart = 0;
+        int runKind = 0;  // 0 empty, 1 shows, 2 opaque
+        for (int x0 = 0;; x0 += cw) {
+            int kind = 0;
+            if (x0 < width) {
+                const int xa = std::max(x0 - 1, 0), xb = std::min(x0 + cw + 1, width);
+                std::uint32_t any = 0, all = 0xFF000000u;
+                for (int y = ya; y < yb; ++y) {
+                    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+                    for (int x = xa; x < xb; ++x) {
+                        any |= row[x];
+                        all &= row[x];
+                    }
+                }
+                kind = (any >> 24) == 0 ? 0 : ((all >> 24) == 0xFF ? 2 : 1);
+            } else {
+                kind = -1;  // past the end: closes the last run
+            }
+            if (kind != runKind) {
+                if (runKind > 0)
+                    pieces.push_back({{edgeX(runStart), edgeY(y0)}, {edgeX(x0), edgeY(y0 + ch)}, runKind == 2});
+                runStart = x0;
+                runKind = kind;
+            }
+            if (kind < 0) break;
+        }
+    }
+    return pieces;
+}
+TextureContent ScanContent(int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+    int x0 = width, x1 = 0, y0 = height, y1 = 0;
+    std::uint32_t all = 0xFF000000u;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4);
+        int first = 0;
+        while (first < width && (row[first] >> 24) == 0) ++first;
+        if (first == width) {
+            all = 0;
+            continue;
+        }
+        int last = width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        for (int x = 0; x < width; ++x) all &= row[x];
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    TextureContent c;
+    c.opaque = (all & 0xFF000000u) == 0xFF000000u;
+    if (x1 <= x0) {
+        c.opaque = false;
+        return c;  // nothing visible
+    }
+    c.min = {static_cast<float>(std::max(x0 - 1, 0)) / static_cast<float>(width),
+             static_cast<float>(std::max(y0 - 1, 0)) / static_cast<float>(height)};
+    c.max = {static_cast<float>(std::min(x1 + 1, width)) / static_cast<float>(width),
+             static_cast<float>(std::min(y1 + 1, height)) / static_cast<float>(height)};
+    if (width >= kPiecesFrom && height >= kPiecesFrom) c.pieces = CutIntoPieces(width, height, pixels, pitchBytes);
+    return c;
+}
+
+// Corners (as DrawTexture takes them) of a parallelogram: a picture seen straight on, turned,
+// scaled or sheared, but not in perspective.
+bool Parallelogram(const glm::vec2 corners[4]) {
+    const glm::vec2 across = corners[1] - corners[0];
+    const glm::vec2 down = corners[3] - corners[0];
+    const glm::vec2 skew = corners[2] - corners[1] - down;
+    const float scale = std::max({std::abs(across.x), std::abs(across.y), std::abs(down.x), std::abs(down.y)});
+    return std::abs(skew.x) <= 1e-3f * scale + 1e-3f && std::abs(skew.y) <= 1e-3f * scale + 1e-3f;
+}
+
+// The part of a textured parallelogram whose uvs fall inside partMin..partMax (0..1 of the
+// picture), with its uvs; false when no part of it does. Two parts meeting at the same bound
+// get the very same corner points there.
+bool PartOfQuad(const glm::vec2 corners[4], const UvRect& uv, glm::vec2 partMin, glm::vec2 partMax, glm::vec2 out[4],
+                UvRect& outUv) {
+    // The quad's own parameters s (corner 0 to 1) and t (corner 0 to 3) where the uvs are inside.
+    float lo[2];
+    float hi[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(partMin[axis] < partMax[axis])) return false;
+        const float a = uv.min[axis];
+        const float d = uv.max[axis] - a;
+        if (d == 0.0f) {
+            if (a < partMin[axis] || a > partMax[axis]) return false;
+            lo[axis] = 0.0f;
+            hi[axis] = 1.0f;
+            continue;
+        }
+        float p = (partMin[axis] - a) / d;
+        float q = (partMax[axis] - a) / d;
+        if (p > q) std::swap(p, q);
+        lo[axis] = std::max(p, 0.0f);
+        hi[axis] = std::min(q, 1.0f);
+        if (!(lo[axis] < hi[axis])) return false;
+    }
+    const glm::vec2 across = corners[1] - corners[0];
+    const glm::vec2 down = corners[3] - corners[0];
+    const glm::vec2 origin = corners[0];
+    auto at = [&](float s, float t) { return origin + s * across + t * down; };
+    out[0] = at(lo[0], lo[1]);
+    out[1] = at(hi[0], lo[1]);
+    out[2] = at(hi[0], hi[1]);
+    out[3] = at(lo[0], hi[1]);
+    const glm::vec2 span = uv.max - uv.min;
+    outUv.min = uv.min + glm::vec2(lo[0], lo[1]) * span;
+    outUv.max = uv.min + glm::vec2(hi[0], hi[1]) * span;
+    return true;
+}
+
+// Shrinks a textured parallelogram to the part whose uvs fall inside content, so the
+// transparent border is never rasterised; other quads are left whole. False when nothing
+// visible is left.
+bool TrimToContent(glm::vec2 corners[4], UvRect& uv, glm::vec2 contentMin, glm::vec2 contentMax) {
+    if (contentMin.x >= contentMax.x || contentMin.y >= contentMax.y) return false;
+    if ((contentMin == glm::vec2(0.0f) && contentMax == glm::vec2(1.0f)) || !Parallelogram(corners)) return true;
+    const glm::vec2 whole[4] = {corners[0], corners[1], corners[2], corners[3]};
+    const UvRect wholeUv = uv;
+    return PartOfQuad(whole, wholeUv, contentMin, contentMax, corners, uv);
 }
 
 // Cuts an upright rectangle (corners as DrawTexture takes them, mirrored or not) to lo..hi,
@@ -296,6 +448,11 @@ glm::ivec2 RenderDevice::Size() const {
     return size_;
 }
 
+bool RenderDevice::StartingUp() const {
+    return !backendTried_ && pendingBackend_.valid() &&
+           pendingBackend_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void RenderDevice::BeginFrame(glm::vec4 clearColor) {
     if (!clipStack_.empty()) {
         Log::Warning("RenderDevice: " + std::to_string(clipStack_.size()) +
@@ -338,29 +495,49 @@ bool RenderDevice::SaveScreenshot(const std::string& path) {
 bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 corners[4], UvRect uv,
                                glm::vec4 tint) {
     if (!texture || !texture->Valid()) return false;
+    if (rehearsal_) return true;
     DeviceBackend* backend = Backend();
     if (backend == nullptr || texture->native_ == nullptr) return false;
     for (int i = 0; i < 4; ++i)
         if (!Finite(corners[i])) return false;
     if (!Finite(uv.min) || !Finite(uv.max)) return false;
-
     const float guard = backend->GuardBand();
     const glm::vec2 lo(-guard);
     const glm::vec2 hi = glm::vec2(Size()) + guard;
-    bool within = true;
-    for (int i = 0; i < 4; ++i)
-        within = within && corners[i].x >= lo.x && corners[i].y >= lo.y && corners[i].x <= hi.x && corners[i].y <= hi.y;
+    auto withinGuard = [&](const glm::vec2 c[4]) {
+        bool within = true;
+        for (int i = 0; i < 4; ++i) within = within && c[i].x >= lo.x && c[i].y >= lo.y && c[i].x <= hi.x && c[i].y <= hi.y;
+        return within;
+    };
+    // Sampling stays inside the picture, so a fully opaque tint leaves opaque parts opaque.
+    const bool seeThroughTint = !(tint.a >= 254.5f / 255.0f) ||
+                                std::min({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) < 0.0f ||
+                                std::max({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) > 1.0f;
+    glm::vec2 trimmed[4] = {corners[0], corners[1], corners[2], corners[3]};
+    if (Lean()) {
+        if (Invisible(tint.a)) return true;
+        if (!texture->pieces_.empty() && backend->SeamlessQuads() && Parallelogram(corners) && withinGuard(corners))
+            return DrawPieces(*texture, corners, uv, tint, !seeThroughTint);
+        if (!TrimToContent(trimmed, uv, texture->contentMin_, texture->contentMax_)) return true;  // all transparent
+        corners = trimmed;
+    }
+
+    const bool within = withinGuard(corners);
     ScreenRect upright;
     glm::vec2 cut[4] = {corners[0], corners[1], corners[2], corners[3]};
     // An upright picture stays one quad when cut, so backgrounds keep their fast path.
     if (within || AxisAlignedQuad(corners, upright)) {
         if (!within && !CutUprightQuad(cut, uv, lo, hi)) return true;  // off screen
+        const bool covers = Lean() && texture->opaque_ && !seeThroughTint;
         if (capture_ != nullptr) {
             RenderVertex quad[4];
             QuadVertices(cut, uv, tint, quad);
-            Record(texture.get(), quad, kQuadIndices);
+            Record(texture.get(), quad, kQuadIndices, covers);
         }
-        if (backend->DrawQuad(*texture->native_, cut, uv, tint)) return true;
+        if (covers) backend->SetBlending(false);
+        const bool drawn = backend->DrawQuad(*texture->native_, cut, uv, tint);
+        if (covers) backend->SetBlending(true);
+        if (drawn) return true;
         ReportDrawFailure("a texture");
         return false;
     }
@@ -369,10 +546,39 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     return DrawChecked(quad, kQuadIndices, texture.get());
 }
 
+bool RenderDevice::DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint,
+                              bool opaqueTint) {
+    DeviceBackend& backend = *backend_;
+    bool drawn = true;
+    // Pieces never overlap, so their order does not matter: the opaque ones go first, together.
+    for (int pass = opaqueTint ? 0 : 1; pass < 2; ++pass) {
+        const bool opaquePass = pass == 0;
+        if (opaquePass) backend.SetBlending(false);
+        for (const Texture::Piece& piece : texture.pieces_) {
+            if ((opaqueTint && piece.opaque) != opaquePass) continue;
+            glm::vec2 part[4];
+            UvRect partUv;
+            if (!PartOfQuad(corners, uv, glm::max(piece.min, texture.contentMin_), glm::min(piece.max, texture.contentMax_),
+                            part, partUv))
+                continue;
+            if (capture_ != nullptr) {
+                RenderVertex quad[4];
+                QuadVertices(part, partUv, tint, quad);
+                Record(&texture, quad, kQuadIndices, opaquePass);
+            }
+            drawn = backend.DrawQuad(*texture.native_, part, partUv, tint) && drawn;
+        }
+        if (opaquePass) backend.SetBlending(true);
+    }
+    if (!drawn) ReportDrawFailure("a texture");
+    return drawn;
+}
+
 bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
                                  const TextureHandle& texture) {
     // A released texture must not turn into a flat-coloured shape.
     if (texture && !texture->Valid()) return false;
+    if (rehearsal_) return true;
     if (indices.empty()) {
         if (vertices.size() < 3 || vertices.size() % 3 != 0) return false;
     } else {
@@ -386,6 +592,9 @@ bool RenderDevice::DrawTriangles(std::span<const RenderVertex> vertices, std::sp
         // Points projected from behind a camera come out as inf or NaN; drop the whole batch.
         if (!Finite(v.position) || !Finite(v.uv)) return false;
     }
+    if (Lean() &&
+        std::all_of(vertices.begin(), vertices.end(), [](const RenderVertex& v) { return Invisible(v.colour.a); }))
+        return true;
     return DrawChecked(vertices, indices, texture.get());
 }
 
@@ -462,8 +671,10 @@ bool RenderDevice::DrawPolyline(std::span<const glm::vec2> points, float width, 
 
 bool RenderDevice::DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) {
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || !std::isfinite(rect.x + rect.y + rect.w + rect.h)) return false;
+    if (rehearsal_) return true;
     DeviceBackend* backend = Backend();
     if (backend == nullptr) return false;
+    if (Lean() && Invisible(colour.a)) return true;
     if (capture_ != nullptr && filled) {
         const glm::vec2 corners[4] = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
                                       {rect.x, rect.y + rect.h}};
@@ -510,6 +721,7 @@ void RenderDevice::PopClipRect() {
 }
 
 void RenderDevice::ApplyClip() {
+    if (rehearsal_) return;
     DeviceBackend* backend = Backend();
     if (backend == nullptr) return;
     if (clipStack_.empty()) backend->SetClip(std::nullopt);
@@ -536,25 +748,31 @@ TextureHandle RenderDevice::CreateTexture(int width, int height, const void* arg
 
 TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes,
                                         glm::vec2 naturalSize) {
+    TextureHandle handle;
     if (!backendTried_) {
         // The backend has not started yet: keep the pixels until it does.
-        TextureHandle handle(new Texture(this, nullptr, width, height, naturalSize));
+        handle.reset(new Texture(this, nullptr, width, height, naturalSize));
         handle->pending_ = TightRows(width, height, pixels, pitchBytes);
-        liveTextures_.insert(handle.get());
-        return handle;
+    } else {
+        if (backend_ == nullptr) return {};
+        std::unique_ptr<BackendTexture> native = backend_->CreateTexture(width, height, pixels, pitchBytes);
+        if (native == nullptr) return {};
+        handle.reset(new Texture(this, std::move(native), width, height, naturalSize));
     }
-    if (backend_ == nullptr) return {};
-    std::unique_ptr<BackendTexture> native = backend_->CreateTexture(width, height, pixels, pitchBytes);
-    if (native == nullptr) return {};
-    TextureHandle handle(new Texture(this, std::move(native), width, height, naturalSize));
+    const TextureContent content = ScanContent(width, height, pixels, pitchBytes);
+    handle->contentMin_ = content.min;
+    handle->contentMax_ = content.max;
+    handle->opaque_ = content.opaque;
+    handle->pieces_ = std::move(content.pieces);
     liveTextures_.insert(handle.get());
     return handle;
 }
 
 void RenderDevice::ForgetTexture(Texture* texture) { liveTextures_.erase(texture); }
 
-void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
-    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), {}};
+void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
+                          bool opaque) {
+    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}};
     const std::size_t n = indices.empty() ? vertices.size() : indices.size();
     for (std::size_t i = 0; i < n; ++i) shape.triangles.push_back(vertices[indices.empty() ? i : std::size_t(indices[i])]);
     capture_->shapes.push_back(std::move(shape));

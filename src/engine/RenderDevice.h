@@ -96,6 +96,13 @@ public:
     // drawn frame does not wait for it. For runs that will draw.
     void WarmUp();
 
+    // True while the offscreen GL backend is still starting in the background.
+    bool StartingUp() const;
+    // While on, draw calls draw nothing (and say they did) but the textures they use are still
+    // made, kept until the backend is up: the first frame's art is rasterised while GL starts.
+    void SetRehearsal(bool on) { rehearsal_ = on; }
+    bool Rehearsing() const { return rehearsal_; }
+
     // Starts a frame filled with clearColor; drops any clip rects left from the last frame.
     void BeginFrame(glm::vec4 clearColor);
     // Finishes the frame: shows it in the window, or completes the offscreen picture.
@@ -146,9 +153,13 @@ public:
         struct Shape {
             const Texture* texture = nullptr;  // null: plain colours
             std::optional<ScreenRect> clip;
+            bool opaque = false;  // drawn without blending
             std::vector<RenderVertex> triangles;
         };
         std::vector<Shape> shapes;
+        // False: every shape is drawn as it comes (pictures whole with their transparent borders,
+        // invisible shapes too, opaque pictures blended), to measure what the savings are worth.
+        bool lean = true;
         std::unordered_map<const Texture*, std::vector<std::uint32_t>> pixels;  // 0xAARRGGBB rows
     };
     void SetCapture(Capture* capture) { capture_ = capture; }
@@ -166,8 +177,14 @@ private:
     // The backend, brought up on first use; null only when nothing can draw.
     DeviceBackend* Backend();
     bool DrawChecked(std::span<const RenderVertex> vertices, std::span<const int> indices, Texture* texture);
+    // A textured parallelogram within the guard band drawn as the picture's pieces.
+    bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint);
     TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
-    void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices);
+    void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
+                bool opaque = false);
+    // Shapes nobody would see are dropped, pictures cut to their visible part and opaque ones
+    // drawn without blending.
+    bool Lean() const { return capture_ == nullptr || capture_->lean; }
 
     RenderMode mode_;
     RenderBackend backendWanted_ = RenderBackend::Auto;
@@ -180,6 +197,7 @@ private:
     std::string pendingWhy_;
     Capture* capture_ = nullptr;
     bool inFrame_ = false;
+    bool rehearsal_ = false;
     std::vector<ScreenRect> clipStack_;
     std::unordered_set<Texture*> liveTextures_;
     bool drawFailureReported_ = false;

@@ -1,5 +1,7 @@
 #include "engine/RenderSystem.h"
 
+#include "engine/TextureCache.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -230,7 +232,18 @@ void RenderSystem::Render() {
         if (c->IsActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Color clear = cams.empty() ? Color(0.1f, 0.1f, 0.15f) : cams.front()->backgroundColor;
+    if (device_->StartingUp()) {
+        // GL is still coming up on its worker: rasterise this frame's art meanwhile, then draw.
+        device_->SetRehearsal(true);
+        DrawCameras(cams);
+        device_->SetRehearsal(false);
+        device_->Textures().Settle();
+    }
     device_->BeginFrame({clear.r, clear.g, clear.b, 1});
+    DrawCameras(cams);
+}
+
+void RenderSystem::DrawCameras(const std::vector<Camera*>& cams) {
     struct Item {
         Renderer* r;
         float distance;

@@ -66,9 +66,10 @@ private:
     void UpdateVisibility();
     // This frame's renderers that a camera may see, with their bounds, in list order.
     void TakeCandidates();
-    void Take(Renderer* r, const Bounds& b);
     void Settle(Renderer* r);
     void DropMoving(Renderer* r);
+    // Every camera's renderers in drawing order.
+    void DrawCameras(const std::vector<Camera*>& cams);
     bool Holds(const Renderer* r) const;
     void CloseHoles();
     void DrawOverlay();

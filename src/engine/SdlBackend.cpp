@@ -229,8 +229,12 @@ public:
         const SDL_Color c = ToSdl(tint);
         SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t.texture, c.a);
-        return SDL_RenderCopyExF(renderer_, t.texture, &src, &out, 0.0, nullptr,
-                                 static_cast<SDL_RendererFlip>(flip)) == 0;
+        // An opaque picture is a plain copy, much cheaper than a blend.
+        if (!blend_) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+        const bool copied = SDL_RenderCopyExF(renderer_, t.texture, &src, &out, 0.0, nullptr,
+                                              static_cast<SDL_RendererFlip>(flip)) == 0;
+        if (!blend_) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        return copied;
     }
 
     bool DrawRect(const ScreenRect& rect, glm::vec4 colour, bool filled) override {
@@ -260,6 +264,7 @@ public:
         SDL_Rect r{toInt(rect->x), toInt(rect->y), toInt(rect->w), toInt(rect->h)};
         SDL_RenderSetClipRect(renderer_, &r);
     }
+    void SetBlending(bool on) override { blend_ = on; }
 
 private:
     SDL_Window* window_ = nullptr;
@@ -267,6 +272,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureSize_ = kSoftwareTextureLimit;
     std::string name_ = "software";
+    bool blend_ = true;
     std::vector<SDL_Vertex> sdlVertices_;
     std::vector<RenderVertex> subdivided_;
 };

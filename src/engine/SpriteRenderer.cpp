@@ -1,7 +1,5 @@
 #include "engine/SpriteRenderer.h"
 
-#include <librsvg/rsvg.h>
-
 #include <cmath>
 #include <map>
 
@@ -20,19 +18,9 @@ namespace {
 std::optional<Vec2> ParseNaturalSize(const std::string& file, ResourceStore* store) {
     if (store)
         if (auto it = store->svgSizes.find(file); it != store->svgSizes.end()) return it->second;
-    std::optional<Vec2> result;
-    if (RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), nullptr)) {
-        double w = 0, hh = 0;
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hh)) {
-            gboolean hasViewBox = FALSE;
-            RsvgRectangle box{};
-            rsvg_handle_get_intrinsic_dimensions(h, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &box);
-            if (hasViewBox) w = box.width, hh = box.height;
-        }
-        if (w > 0 && hh > 0 && std::isfinite(w) && std::isfinite(hh)) result = Vec2(float(w), float(hh));
-        g_object_unref(h);
-    }
-    if (!result) Log::Error("SpriteRenderer: cannot read the SVG " + file);
+    std::string why;
+    std::optional<Vec2> result = TextureCache::ReadSvgSize(file, why);
+    if (!result) Log::Error("SpriteRenderer: " + why);
     if (store) store->svgSizes.emplace(file, result);
     return result;
 }

@@ -34,6 +34,21 @@ public:
     glm::vec2 NaturalSize() const { return naturalSize_; }
     // Bytes of pixel memory, for cache budgets.
     std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+    // The part of the picture (0..1, with a texel to spare for filtering) outside which every
+    // pixel is fully transparent; min == max when all of it is.
+    glm::vec2 ContentMin() const { return contentMin_; }
+    glm::vec2 ContentMax() const { return contentMax_; }
+    // Every pixel fully opaque.
+    bool Opaque() const { return opaque_; }
+    // A large picture as pieces (0..1) that tile its visible part without overlapping: the
+    // cells of a coarse grid, merged along rows, each either fully opaque (filtering included)
+    // or not. Empty for small pictures.
+    struct Piece {
+        glm::vec2 min;
+        glm::vec2 max;
+        bool opaque;
+    };
+    const std::vector<Piece>& Pieces() const { return pieces_; }
 
 private:
     friend class RenderDevice;
@@ -50,6 +65,10 @@ private:
     int width_;
     int height_;
     glm::vec2 naturalSize_;
+    glm::vec2 contentMin_{0.0f};
+    glm::vec2 contentMax_{1.0f};
+    bool opaque_ = false;
+    std::vector<Piece> pieces_;
 };
 
 // Empty means "no picture": loading failed or there was nothing to draw.

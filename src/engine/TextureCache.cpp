@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace sky {
@@ -21,6 +22,24 @@ struct TextureCache::SvgDocument {
     ~SvgDocument() {
         if (handle != nullptr) g_object_unref(handle);
     }
+};
+
+namespace {
+
+struct Rasterised {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // straight-alpha 0xAARRGGBB rows; empty on failure
+    std::string error;
+};
+
+}  // namespace
+
+struct TextureCache::Job {
+    std::string path;
+    glm::vec2 naturalSize;
+    const SvgDocument* document;
+    std::future<Rasterised> result;
 };
 
 namespace {
@@ -49,6 +68,39 @@ void Unpremultiply(std::uint32_t* pixels, std::size_t count) {
     }
 }
 
+// The drawing scaled onto a w x h grid, so it fills the grid even when the bucket rounding
+// changed the aspect ratio a little. Touches nothing but the handle, so it may run on a worker.
+Rasterised Rasterise(RsvgHandle* handle, glm::vec2 naturalSize, int w, int h) {
+    Rasterised out;
+    out.width = w;
+    out.height = h;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, w / static_cast<double>(naturalSize.x), h / static_cast<double>(naturalSize.y));
+    RsvgRectangle viewport{0.0, 0.0, naturalSize.x, naturalSize.y};
+    GError* error = nullptr;
+    const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                       rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!drawn) {
+        out.error = error ? error->message : "cairo failed";
+        if (error) g_error_free(error);
+    } else {
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        // cairo's ARGB32 is a native-endian 0xAARRGGBB word per pixel, like SDL's ARGB8888.
+        out.pixels.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(&out.pixels[static_cast<std::size_t>(y) * w], data + static_cast<std::ptrdiff_t>(y) * stride,
+                        static_cast<std::size_t>(w) * 4);
+        }
+        Unpremultiply(out.pixels.data(), out.pixels.size());
+    }
+    cairo_surface_destroy(surface);
+    return out;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(RenderDevice& device)
@@ -57,6 +109,9 @@ TextureCache::TextureCache(RenderDevice& device)
 TextureCache::~TextureCache() = default;
 
 void TextureCache::Clear() {
+    // Workers may still draw with the documents.
+    for (auto& [key, job] : jobs_) job->result.wait();
+    jobs_.clear();
     textures_.Clear();
     documents_.clear();
 }
@@ -68,37 +123,61 @@ int TextureCache::SizeBucket(int pixels) {
     return static_cast<int>((n + step - 1) / step * step);
 }
 
+namespace {
+
+// Opens the SVG and works out its own size; null handle with the reason in `why` on failure.
+RsvgHandle* OpenSvg(const std::string& path, glm::vec2& size, std::string& why) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (handle == nullptr) {
+        why = std::string("cannot read SVG ") + path + ": " + (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double w = 0.0;
+    double h = 0.0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        // Percentage or missing width/height: the viewBox gives the drawing's own size.
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            w = viewBox.width;
+            h = viewBox.height;
+        }
+    }
+    if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
+        why = "SVG " + path + " states no usable size (width/height or viewBox)";
+        g_object_unref(handle);
+        return nullptr;
+    }
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    return handle;
+}
+
+}  // namespace
+
+std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
+    glm::vec2 size{0.0f};
+    RsvgHandle* handle = OpenSvg(path, size, why);
+    if (handle == nullptr) return std::nullopt;
+    g_object_unref(handle);
+    return size;
+}
+
 const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
 
     std::unique_ptr<SvgDocument> doc;
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (handle == nullptr) {
-        Log::Error("TextureCache: cannot read SVG " + path + ": " + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
-    } else {
+    std::string why;
+    glm::vec2 size{0.0f};
+    if (RsvgHandle* handle = OpenSvg(path, size, why)) {
         doc = std::make_unique<SvgDocument>();
         doc->handle = handle;
-        double w = 0.0;
-        double h = 0.0;
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
-            // Percentage or missing width/height: the viewBox gives the drawing's own size.
-            gboolean hasViewBox = FALSE;
-            RsvgRectangle viewBox{};
-            rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-            if (hasViewBox) {
-                w = viewBox.width;
-                h = viewBox.height;
-            }
-        }
-        if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
-            Log::Error("TextureCache: SVG " + path + " states no usable size (width/height or viewBox)");
-            doc.reset();
-        } else {
-            doc->naturalSize = {static_cast<float>(w), static_cast<float>(h)};
-        }
+        doc->naturalSize = size;
+    } else {
+        Log::Error("TextureCache: " + why);
     }
     // Failures are remembered too, so a broken file logs once instead of every frame.
     return documents_.emplace(path, std::move(doc)).first->second.get();
@@ -125,34 +204,42 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     const SvgDocument* doc = Document(path);
     if (doc == nullptr) return {};
 
-    TextureHandle texture;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    // Scale the drawing's own size onto the pixel grid, so it fills the grid even when the bucket
-    // rounding changed the aspect ratio a little.
-    cairo_scale(cr, w / static_cast<double>(doc->naturalSize.x), h / static_cast<double>(doc->naturalSize.y));
-    RsvgRectangle viewport{0.0, 0.0, doc->naturalSize.x, doc->naturalSize.y};
-    GError* error = nullptr;
-    bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                 rsvg_handle_render_document(doc->handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    if (!drawn) {
-        Log::Error("TextureCache: cannot draw SVG " + path + ": " + (error ? error->message : "cairo failed"));
-        if (error) g_error_free(error);
-    } else {
-        cairo_surface_flush(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        // cairo's ARGB32 is a native-endian 0xAARRGGBB word per pixel, like SDL's ARGB8888.
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + static_cast<std::ptrdiff_t>(y) * stride,
-                        static_cast<std::size_t>(w) * 4);
+    if (device_.Rehearsing()) {
+        // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
+        // thread at a time. The frame that draws takes it.
+        bool busy = false;
+        for (const auto& [k, job] : jobs_) busy = busy || job->document == doc;
+        if (!busy) {
+            RsvgHandle* handle = doc->handle;
+            const glm::vec2 natural = doc->naturalSize;
+            auto job = std::make_unique<Job>(Job{path, natural, doc, {}});
+            job->result = std::async(std::launch::async, [handle, natural, w, h] { return Rasterise(handle, natural, w, h); });
+            jobs_.emplace(key, std::move(job));
         }
-        Unpremultiply(pixels.data(), pixels.size());
-        texture = device_.CreateTexture(w, h, pixels.data(), w * 4, doc->naturalSize);
+        return {};
     }
-    cairo_surface_destroy(surface);
+    Settle();
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    Rasterised result = Rasterise(doc->handle, doc->naturalSize, w, h);
+    return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+}
+
+void TextureCache::Settle() {
+    auto jobs = std::move(jobs_);
+    jobs_.clear();
+    for (auto& [key, job] : jobs) {
+        Rasterised result = job->result.get();
+        Finish(key, job->path, job->naturalSize, result.width, result.height, result.pixels, result.error);
+    }
+}
+
+TextureHandle TextureCache::Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width,
+                                   int height, const std::vector<std::uint32_t>& pixels, const std::string& error) {
+    if (pixels.empty()) {
+        Log::Error("TextureCache: cannot draw SVG " + path + ": " + error);
+        return {};
+    }
+    TextureHandle texture = device_.CreateTexture(width, height, pixels.data(), width * 4, naturalSize);
     if (texture) textures_.Insert(key, texture);
     return texture;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sky {
 
@@ -37,6 +38,10 @@ public:
     TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
     // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
+    // The same read straight from the file, without a device and without caching: the one place
+    // an SVG's size is worked out. Empty with the reason in `why` when the file is missing,
+    // broken or states no usable size.
+    static std::optional<glm::vec2> ReadSvgSize(const std::string& path, std::string& why);
 
     // Decodes a PNG or JPEG from memory. The bytes are untrusted (they come from a server): more
     // than maxBytes, a picture wider or taller than the caps or the device allows, a PNG whose
@@ -65,17 +70,27 @@ public:
     std::size_t CachedBytes() const { return textures_.Bytes(); }
     std::size_t CachedCount() const { return textures_.Count(); }
     std::size_t CachedDocuments() const { return documents_.size(); }
+    // Waits for the pictures rasterised in the background during a rehearsal and makes their
+    // textures. Done by the next GetSvg that is not rehearsed; earlier is better while GL starts,
+    // as the textures are then ready before it is.
+    void Settle();
     // Drops cached textures and parsed SVGs (handles held elsewhere stay good).
     void Clear();
 
 private:
     struct SvgDocument;
+    // A picture rasterised on a worker while the device rehearses the first frame.
+    struct Job;
+    // The texture of pixels rasterised at the given size, cached; logs `error` when there are none.
+    TextureHandle Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width, int height,
+                         const std::vector<std::uint32_t>& pixels, const std::string& error);
     // Parsed once per path; null (remembered) when the file is missing or broken.
     const SvgDocument* Document(const std::string& path);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;
     std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
+    std::unordered_map<std::string, std::unique_ptr<Job>> jobs_;  // by cache key
     TextureLru textures_;
 };
 

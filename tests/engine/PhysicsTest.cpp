@@ -209,6 +209,100 @@ TEST_F(PhysicsTest, SwitchingKinematicAndDynamicInsideTriggerKeepsTheContact) {
     EXPECT_EQ(log->Count("TX"), 0);
 }
 
+// A kinematic trigger and a box both at rest: their overlap carries on untested between steps, so
+// each way one of them can change must be seen. `change` runs after step 3; the log is the
+// kinematic side's, stays folded into ranges ("TS2-3").
+struct RestingCase {
+    const char* name;
+    Kind boxBody;       // Static: a static collider (no body)
+    Vec2 boxAt;
+    std::function<void(Physics2D&, GameObject* trigger, GameObject* box)> setUp;  // may be null
+    std::function<void(Physics2D&, GameObject* trigger, GameObject* box)> change;
+    const char* log;
+};
+void PrintTo(const RestingCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsRestingTest : public PhysicsTest, public ::testing::WithParamInterface<RestingCase> {};
+
+std::string Folded(const ContactLog& log) {
+    std::string out;
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const auto& e = log.entries[i];
+        std::size_t j = i;
+        while (e.kind == "TS" && j + 1 < log.entries.size() && log.entries[j + 1].kind == "TS" &&
+               log.entries[j + 1].step == log.entries[j].step + 1)
+            ++j;
+        out += (out.empty() ? "" : " ") + e.kind + std::to_string(e.step);
+        if (j > i) out += "-" + std::to_string(log.entries[j].step);
+        i = j;
+    }
+    return out;
+}
+
+TEST_P(PhysicsRestingTest, OverlapFollowsWhatChanged) {
+    const RestingCase& tc = GetParam();
+    GameObject* trigger = Make("Gate", {0, 0});
+    Body(trigger, RigidbodyType2D::Kinematic);
+    Box(trigger, {1, 1}, true);
+    auto* log = trigger->AddComponent<ContactLog>();
+    GameObject* box = Make("Crate", tc.boxAt);
+    if (tc.boxBody == Kind::Kinematic) Body(box, RigidbodyType2D::Kinematic);
+    Box(box, {1, 1});
+    if (tc.setUp) tc.setUp(*physics, trigger, box);
+    Step(3);
+    tc.change(*physics, trigger, box);
+    Step(3);
+    EXPECT_EQ(Folded(*log), tc.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsRestingTest,
+    ::testing::Values(
+        RestingCase{"StaticMovedIn", Kind::Static, {5, 0}, nullptr,
+                    [](Physics2D&, GameObject*, GameObject* box) { box->SetPosition({0.5f, 0, 0}); }, "TE4 TS5-6"},
+        RestingCase{"StaticMovedOut", Kind::Static, {0.5f, 0}, nullptr,
+                    [](Physics2D&, GameObject*, GameObject* box) { box->SetPosition({5, 0, 0}); }, "TE1 TS2-3 TX4"},
+        RestingCase{"KinematicMovedOut", Kind::Kinematic, {0.5f, 0}, nullptr,
+                    [](Physics2D&, GameObject*, GameObject* box) { box->SetPosition({5, 0, 0}); }, "TE1 TS2-3 TX4"},
+        RestingCase{"StaticGrewIntoIt", Kind::Static, {1.5f, 0}, nullptr,
+                    [](Physics2D&, GameObject*, GameObject* box) { box->GetComponent<BoxCollider2D>()->SetSize({3, 1}); },
+                    "TE4 TS5-6"},
+        RestingCase{"LayerNowCollides", Kind::Static, {0.5f, 0},
+                    [](Physics2D& p, GameObject* trigger, GameObject* box) {
+                        trigger->SetLayer(3);
+                        box->SetLayer(5);
+                        p.IgnoreLayerCollision(3, 5);
+                    },
+                    [](Physics2D&, GameObject*, GameObject* box) { box->SetLayer(0); }, "TE4 TS5-6"},
+        RestingCase{"LayerNowIgnored", Kind::Static, {0.5f, 0},
+                    [](Physics2D& p, GameObject* trigger, GameObject*) {
+                        trigger->SetLayer(3);
+                        p.IgnoreLayerCollision(3, 5);
+                    },
+                    [](Physics2D&, GameObject*, GameObject* box) { box->SetLayer(5); }, "TE1 TS2-3 TX4"},
+        RestingCase{"LayerPairAllowedAgain", Kind::Static, {0.5f, 0},
+                    [](Physics2D& p, GameObject* trigger, GameObject* box) {
+                        trigger->SetLayer(3);
+                        box->SetLayer(5);
+                        p.IgnoreLayerCollision(3, 5);
+                    },
+                    [](Physics2D& p, GameObject*, GameObject*) { p.IgnoreLayerCollision(3, 5, false); }, "TE4 TS5-6"},
+        RestingCase{"SimulationOffAndOnBetweenSteps", Kind::Static, {0.5f, 0}, nullptr,
+                    [](Physics2D&, GameObject* trigger, GameObject*) {
+                        auto* rb = trigger->GetComponent<Rigidbody2D>();
+                        rb->SetSimulated(false);
+                        rb->SetSimulated(true);
+                    },
+                    "TE1 TS2-3 TX3 TE4 TS5-6"},
+        RestingCase{"OtherColliderOffAndOnBetweenSteps", Kind::Static, {0.5f, 0}, nullptr,
+                    [](Physics2D&, GameObject*, GameObject* box) {
+                        auto* c = box->GetComponent<Collider2D>();
+                        c->SetEnabled(false);
+                        c->SetEnabled(true);
+                    },
+                    "TE1 TS2-3 TX3 TE4 TS5-6"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- collisions -----------------------------------------------------------------------------
 
 // A crate whose collider sits on a child of the body falls onto static ground.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -326,6 +328,104 @@ TEST_P(RenderDeviceOn, TexturesMadeBeforeTheFirstFrameDraw) {
     EXPECT_TRUE(device->DrawTexture(early, quad));
     device->EndFrame();
     ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{16, 32, 'g'}, {48, 32, '0'}});
+}
+
+// Pictures are cut to their visible part, shapes that cannot show are skipped and opaque
+// pictures replace what is below instead of blending: fewer pixels, the same picture.
+TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
+    auto device = Offscreen();
+    ASSERT_NE(device, nullptr);
+    // Clear but for a red square with a half-transparent rim on texels 10..17 x 6..13.
+    std::vector<std::uint32_t> sparsePixels(32 * 32, 0x00FFFFFFu);
+    for (int y = 6; y < 14; ++y)
+        for (int x = 10; x < 18; ++x)
+            sparsePixels[std::size_t(y * 32 + x)] = (x == 10 || x == 17 || y == 6 || y == 13) ? 0x80FF0000u : 0xFFFF0000u;
+    const std::vector<std::uint32_t> solidPixels(16 * 16, 0xFF0000FFu);
+    const std::vector<std::uint32_t> clearPixels(8 * 8, 0x00FFFFFFu);
+    TextureHandle sparse = device->CreateTexture(32, 32, sparsePixels.data(), 32 * 4, {32.0f, 32.0f});
+    TextureHandle solid = device->CreateTexture(16, 16, solidPixels.data(), 16 * 4, {16.0f, 16.0f});
+    TextureHandle clear = device->CreateTexture(8, 8, clearPixels.data(), 8 * 4, {8.0f, 8.0f});
+    // Large enough to go in pieces where the backend can: opaque blue top left, see-through
+    // red top right and bottom left, clear bottom right.
+    std::vector<std::uint32_t> quartersPixels(128 * 128, 0x00FFFFFFu);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (x < 64 || y < 64) quartersPixels[std::size_t(y * 128 + x)] = x < 64 && y < 64 ? 0xFF0000FFu : 0x80FF0000u;
+    TextureHandle quarters = device->CreateTexture(128, 128, quartersPixels.data(), 128 * 4, {128.0f, 128.0f});
+    ASSERT_TRUE(sparse && solid && clear && quarters);
+    const bool inPieces = GetParam() == RenderBackend::Gl;
+
+    const float c = std::cos(0.5f), d = std::sin(0.5f);
+    auto turned = [&](glm::vec2 p) { return glm::vec2(32 + (p.x - 32) * c - (p.y - 32) * d, 32 + (p.x - 32) * d + (p.y - 32) * c); };
+    const glm::vec2 full[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const glm::vec2 turn[4] = {turned({12, 12}), turned({52, 12}), turned({52, 52}), turned({12, 52})};
+    struct Case {
+        const char* name;
+        const TextureHandle& texture;
+        const glm::vec2* corners;
+        UvRect uv;
+        float alpha;
+        double drawn;  // share of the whole quad's pixels still drawn
+        bool opaque;   // some of it drawn without blending
+    } cases[] = {
+        {"upright", sparse, full, {}, 1.0f, 10.0 / 32 * 10.0 / 32, false},
+        {"mirrored", sparse, full, {{1, 0}, {0, 1}}, 1.0f, 10.0 / 32 * 10.0 / 32, false},
+        {"turned", sparse, turn, {}, 0.7f, 10.0 / 32 * 10.0 / 32, false},
+        {"right half", sparse, full, {{0.5f, 0}, {1, 1}}, 1.0f, 3.0 / 16 * 10.0 / 32, false},
+        {"opaque", solid, turn, {}, 1.0f, 1.0, true},
+        {"opaque, tinted see-through", solid, full, {}, 0.5f, 1.0, false},
+        {"tinted invisible", sparse, full, {}, 0.0f, 0.0, false},
+        {"clear", clear, full, {}, 1.0f, 0.0, false},
+        // In pieces the clear cells of the bottom right quarter (from texel 72 on) are left out.
+        {"in pieces", quarters, turn, {}, 1.0f, inPieces ? 1.0 - 56.0 * 56.0 / (128.0 * 128.0) : 1.0, inPieces},
+        {"in pieces, mirrored", quarters, full, {{1, 0}, {0, 1}}, 1.0f, inPieces ? 1.0 - 56.0 * 56.0 / (128.0 * 128.0) : 1.0,
+         inPieces},
+    };
+    RenderDevice::Capture capture;
+    device->SetCapture(&capture);
+    auto area = [](const std::vector<RenderVertex>& t) {
+        double sum = 0;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const glm::vec2 u = t[i + 1].position - t[i].position, v = t[i + 2].position - t[i].position;
+            sum += std::abs(double(u.x) * v.y - double(u.y) * v.x) / 2;
+        }
+        return sum;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::uint32_t> pictures[2];
+        double pixels[2] = {0, 0};
+        bool opaque = false;
+        for (int lean = 0; lean < 2; ++lean) {
+            capture.lean = lean == 1;
+            device->BeginFrame(kBlack);
+            device->DrawRect({0, 0, 64, 32}, {0.0f, 1.0f, 0.0f, 1.0f});
+            EXPECT_TRUE(device->DrawTexture(k.texture, k.corners, k.uv, {1.0f, 1.0f, 1.0f, k.alpha}));
+            device->EndFrame();
+            pictures[lean] = device->ReadPixels();
+            for (const auto& shape : capture.shapes)
+                if (shape.texture == k.texture.get()) {
+                    pixels[lean] += area(shape.triangles);
+                    opaque = opaque || shape.opaque;
+                }
+        }
+        EXPECT_EQ(opaque, k.opaque);
+        EXPECT_NEAR(pixels[1], pixels[0] * k.drawn, pixels[0] * 0.02);
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        int worst = 0, moved = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(int((pictures[0][i] >> shift) & 0xFF) - int((pictures[1][i] >> shift) & 0xFF)));
+            worst = std::max(worst, most);
+            moved += most > 2;
+        }
+        // The software fallback samples the nearest texel along turned triangles, so cutting
+        // one may move its edge by a texel; everywhere else the pixels stay.
+        if (GetParam() == RenderBackend::Software && k.corners == turn) EXPECT_LE(moved, 64);
+        else EXPECT_LE(worst, 2);
+    }
+    device->SetCapture(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderDeviceOn, ::testing::Values(RenderBackend::Gl, RenderBackend::Software),

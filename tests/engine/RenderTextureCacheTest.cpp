@@ -92,6 +92,35 @@ TEST(RenderTextureCache, SvgRasterisesAtBucketSizeWithStraightColours) {
     EXPECT_EQ(Channel(at(32, 24), 16), 0);
 }
 
+// While GL starts the first frame is rehearsed: art it asks for is rasterised on workers and
+// handed over, the same picture, when the frame is drawn for real.
+TEST(RenderTextureCache, ArtAskedForWhileGlStartsIsRasterisedMeanwhile) {
+    const std::string path = kDataDir + "two_tone.svg";
+    auto reference = Offscreen(64, 32);
+    ASSERT_NE(reference, nullptr);
+    const std::vector<std::uint32_t> expected = DrawFullScreen(*reference, reference->Textures().GetSvg(path, 64, 32));
+
+    LogCounter log;
+    auto device = Offscreen(64, 32);
+    ASSERT_NE(device, nullptr);
+    device->WarmUp();
+    TextureCache& cache = device->Textures();
+    device->SetRehearsal(true);
+    EXPECT_FALSE(cache.GetSvg(path, 64, 32)) << "on its way";
+    EXPECT_FALSE(cache.GetSvg(path, 200, 100)) << "one job per document; drawn for real later";
+    device->SetRehearsal(false);
+    device->BeginFrame({0, 0, 0, 1});
+    TextureHandle small = cache.GetSvg(path, 64, 32);
+    TextureHandle big = cache.GetSvg(path, 200, 100);
+    device->EndFrame();
+    ASSERT_TRUE(small && big);
+    EXPECT_EQ(small->Width(), 64);
+    EXPECT_EQ(big->Width(), TextureCache::SizeBucket(200));
+    EXPECT_EQ(cache.GetSvg(path, 64, 32), small) << "cached once handed over";
+    EXPECT_EQ(DrawFullScreen(*device, small), expected);
+    EXPECT_EQ(log.count, 0) << log.last;
+}
+
 TEST(RenderTextureCache, SvgNaturalSizeFallsBackToViewBox) {
     auto device = Offscreen(16, 16);
     ASSERT_NE(device, nullptr);
