@@ -137,8 +137,12 @@ void GameHost::Frame(float frameTime) {
     // dialog) does not stop: a paused game can still be driven and pictured.
     double frameEnd = RunTime() + std::min(frameTime, world_->GetTime().maximumDeltaTime);
     if (script_)
-        script_->Feed(frameEnd, input(), [this](const std::string& name) { return Locate(name); },
-                      [](const std::string& text) { Log::Warning(text); });
+        script_->Feed(
+            frameEnd, input(), [this](const std::string& name) { return Locate(name); },
+            [](const std::string& text) { Log::Warning(text); },
+            [this](glm::ivec2 size) {
+                if (display_) display_->RequestSize(size);
+            });
     QueueDueScreenshots(frameEnd);
     // In the background (window unfocused or minimised) the game stands still, as a phone app does.
     if (world_->paused() != !input().focused())

@@ -61,7 +61,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
         if (!s.is_object() || !s.contains("t") || !s["t"].is_number() || !(s["t"].get<double>() >= 0))
             return fail("needs a time \"t\" in seconds");
         if (s["t"].get<double>() > kLatestStep) return fail("\"t\" is later than a day into the run");
-        report.CheckKeys(s, {"t", "tap", "down", "move", "up", "key", "hold", "finger", "press", "release", "focus"}, who);
+        report.CheckKeys(s, {"t", "tap", "down", "move", "up", "key", "hold", "finger", "press", "release", "focus", "size"}, who);
         ScriptStep step;
         step.t = s["t"].get<double>();
         if (s.contains("finger")) {
@@ -81,6 +81,20 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
         if (s.contains("focus")) {
             if (!s["focus"].is_boolean()) return wrong("focus", "true or false");
             step.kind = s["focus"].get<bool>() ? ScriptStep::Kind::Focus : ScriptStep::Kind::Blur;
+            script.steps_.push_back(step);
+            continue;
+        }
+        if (s.contains("size")) {
+            const auto& z = s["size"];
+            auto side = [](const nlohmann::json& n) {
+                return n.is_number() && n.get<double>() == std::floor(n.get<double>()) && n.get<double>() >= kSmallestSide &&
+                       n.get<double>() <= kLargestSide;
+            };
+            if (!z.is_array() || z.size() != 2 || !side(z[0]) || !side(z[1]))
+                return fail("size wants [width, height] in whole pixels, " + std::to_string(kSmallestSide) + " to " +
+                            std::to_string(kLargestSide));
+            step.kind = ScriptStep::Kind::Resize;
+            step.size = {int(z[0].get<double>()), int(z[1].get<double>())};
             script.steps_.push_back(step);
             continue;
         }
@@ -125,7 +139,7 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
             script.steps_.push_back(step);
             placed = true;
         }
-        if (!placed) return fail("needs one of down, move, up, tap, key or focus");
+        if (!placed) return fail("needs one of down, move, up, tap, key, focus or size");
     }
     std::stable_sort(script.steps_.begin(), script.steps_.end(), [](auto& a, auto& b) { return a.t < b.t; });
     return script;
@@ -149,13 +163,18 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
 }
 
 void InputScript::Feed(double now, Input& input, const std::function<std::optional<Vec2>(const std::string&)>& locate,
-                       const std::function<void(const std::string&)>& warn) {
+                       const std::function<void(const std::string&)>& warn,
+                       const std::function<void(glm::ivec2)>& resize) {
     while (next_ < steps_.size() && steps_[next_].t <= now + 1e-9) {
         const ScriptStep& s = steps_[next_++];
         if (s.kind == ScriptStep::Kind::KeyDown) { input.KeyDown(s.key); continue; }
         if (s.kind == ScriptStep::Kind::KeyUp) { input.KeyUp(s.key); continue; }
         if (s.kind == ScriptStep::Kind::Focus || s.kind == ScriptStep::Kind::Blur) {
             input.SetFocused(s.kind == ScriptStep::Kind::Focus);
+            continue;
+        }
+        if (s.kind == ScriptStep::Kind::Resize) {
+            if (resize) resize(s.size);
             continue;
         }
         Vec2 p = lastPosition_[std::size_t(s.finger)];

@@ -9,6 +9,8 @@
 //   { "t": 6.0, "key": "Escape", "press": true }   only press ("release": true only releases)
 //   { "t": 7.0, "focus": false }                    the window loses the focus (the game pauses);
 //                                                   "focus": true brings it back
+//   { "t": 8.0, "size": [1024, 768] }               the screen becomes 1024x768 pixels, as a
+//                                                   resized window would (headless too)
 // `--record` writes what live input did in the same form.
 #pragma once
 
@@ -26,17 +28,20 @@ namespace sky {
 
 struct ScriptStep {
     double t = 0;
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Focus, Blur } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Focus, Blur, Resize } kind = Kind::Down;
     int finger = 0;
     std::optional<Vec2> position;  // screen pixels
     std::string object;            // or a named object, located when the step runs
     Key key = Key::Escape;
+    glm::ivec2 size{0};  // pixels, for Resize
 };
 
 class InputScript {
 public:
     // Steps (and holds) later than this are refused: a headless run lasts until the last step.
     static constexpr double kLatestStep = 24 * 3600.0;
+    // A size step's sides, in pixels.
+    static constexpr int kSmallestSide = 64, kLargestSide = 16384;
 
     // Null and `error` set (naming the step and the key) when the document is not a valid
     // script; keys no step has are warned about. `file` names the script in log lines.
@@ -45,9 +50,11 @@ public:
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
 
     // Feeds every step due by game time `now`. Named objects are located with `locate`; a step
-    // whose object cannot be found is reported through `warn` and skipped.
+    // whose object cannot be found is reported through `warn` and skipped. Size steps go to
+    // `resize`.
     void Feed(double now, Input& input, const std::function<std::optional<Vec2>(const std::string&)>& locate,
-              const std::function<void(const std::string&)>& warn);
+              const std::function<void(const std::string&)>& warn,
+              const std::function<void(glm::ivec2)>& resize = {});
     bool Finished() const { return next_ >= steps_.size(); }
     double EndTime() const { return steps_.empty() ? 0 : steps_.back().t; }
     const std::vector<ScriptStep>& steps() const { return steps_; }

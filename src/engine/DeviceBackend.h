@@ -69,6 +69,9 @@ public:
     // Quads sharing an edge (the very same corner points) leave neither a gap nor an overlap
     // between them, so a picture can be drawn in pieces.
     virtual bool SeamlessQuads() const { return false; }
+    // Offscreen, between frames: the picture becomes width x height, keeping every texture.
+    // False (the old size kept) where the backend cannot.
+    virtual bool Resize(int /*width*/, int /*height*/) { return false; }
 };
 
 // Makes the software backend; null with a log line on failure. window may be null (offscreen).

@@ -381,6 +381,22 @@ public:
         return true;
     }
 
+    bool Resize(int width, int height) override {
+        if (toWindow_ || frameOpen_ || !MakeCurrent()) return false;
+        GLuint fresh = NewTexture(width, height, nullptr);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
+        if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || gl_.GetError() != 0) {
+            gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
+            gl_.DeleteTextures(1, &fresh);
+            return false;
+        }
+        gl_.DeleteTextures(1, &target_);
+        target_ = fresh;
+        size_ = {width, height};
+        return true;
+    }
+
     // Draws one small frame, so the rasteriser's code for it is built before the first real one.
     void WarmUp() {
         Begin({0, 0, 0, 1});

@@ -453,6 +453,33 @@ bool RenderDevice::StartingUp() const {
            pendingBackend_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
+bool RenderDevice::Resize(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxDeviceSide || height > kMaxDeviceSide) {
+        Log::Warning("RenderDevice: size " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is out of range; keeping " + std::to_string(Size().x) + "x" + std::to_string(Size().y));
+        return false;
+    }
+    if (inFrame_) return false;
+    if (window_ != nullptr) {
+        SDL_SetWindowSize(window_, width, height);
+        return true;
+    }
+    if (glm::ivec2(width, height) == size_) return true;
+    // Not drawing yet: the picture is made at the new size when it first is.
+    if (!backendTried_ && !pendingBackend_.valid()) {
+        size_ = {width, height};
+        return true;
+    }
+    DeviceBackend* backend = Backend();
+    if (backend == nullptr || !backend->Resize(width, height)) {
+        Log::Info("RenderDevice: the " + std::string(BackendName()) + " picture cannot change size; it stays " +
+                  std::to_string(size_.x) + "x" + std::to_string(size_.y));
+        return false;
+    }
+    size_ = {width, height};
+    return true;
+}
+
 void RenderDevice::BeginFrame(glm::vec4 clearColor) {
     if (!clipStack_.empty()) {
         Log::Warning("RenderDevice: " + std::to_string(clipStack_.size()) +

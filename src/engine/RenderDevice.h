@@ -89,6 +89,10 @@ public:
     const char* BackendName() const;
     // Drawable size in pixels (for a window, what the renderer outputs to right now).
     glm::ivec2 Size() const;
+    // A new drawable size: a window is resized as the user would (Size() follows once the
+    // desktop has done it); an offscreen picture changes at once, keeping its textures. False
+    // with a log line when the size is out of range or the backend cannot change it.
+    bool Resize(int width, int height);
     // Largest texture side the renderer accepts.
     int MaxTextureSize() const;
 

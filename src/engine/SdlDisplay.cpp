@@ -10,7 +10,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Platform.h"
 #include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
 #include "engine/Renderer.h"
@@ -70,6 +69,7 @@ void FitToDesktop(SDL_Window* window) {
 SdlDisplay::SdlDisplay(RenderSystem& renderer, bool window) : renderer_(renderer), window_(window) {
     renderer_.drawEveryFrame = window;
     RenderDevice* device = renderer_.device();
+    if (device) StartSize(device->Size());
     if (!window_ || !device || !device->NativeWindow()) return;
     SDL_Window* w = device->NativeWindow();
     SDL_SetWindowTitle(w, "SkyHop");
@@ -89,20 +89,21 @@ void SdlDisplay::SetFullscreen(bool on) {
 }
 
 bool SdlDisplay::PumpEvents(Input& input) {
-    if (!window_) return true;
     bool open = true;
-    RenderDevice* device = renderer_.device();
-    glm::ivec2 size = device ? device->Size() : glm::ivec2(1280, 720);
-    auto* platform = World::Current() ? World::Current()->GetSystem<Platform>() : nullptr;
-    if (platform) {
-        // Cameras and the UI root follow this every frame, so a resized window lays out anew.
-        platform->screenWidth = size.x;
-        platform->screenHeight = size.y;
-    }
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (!Dispatch(e, input)) open = false;
+    if (window_)
+        while (SDL_PollEvent(&e))
+            if (!Dispatch(e, input)) open = false;
+    // A window the user resized or made fullscreen, or a picture a script resized, lays out anew.
+    if (RenderDevice* device = renderer_.device()) NoteSize(device->Size());
     return open;
+}
+
+void SdlDisplay::RequestSize(glm::ivec2 size) {
+    RenderDevice* device = renderer_.device();
+    if (!device) return;
+    if (fullscreen_) SetFullscreen(false);
+    device->Resize(size.x, size.y);
 }
 
 bool SdlDisplay::Dispatch(const SDL_Event& e, Input& input) {

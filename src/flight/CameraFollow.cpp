@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/helpers/Detection.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -23,12 +24,17 @@ void CameraFollow::Awake() {
     transform_ = gameObject();
     bounded_ = !(_MaxXAndY == Vec2(0) && _MinXAndY == Vec2(0));
     if (!bounded_) return;
-    // Wider screens than the authored one see more to the sides: pull the x bounds in.
-    float widen = 0;
-    if (auto* cam = GetComponent<Camera>(); cam && _DefaultResolution.y != 0)
-        widen = (cam->aspect() - _DefaultResolution.x / _DefaultResolution.y) * cam->orthographicSize;
-    _MaxXAndY.x -= widen;
-    _MinXAndY.x += widen;
+    authoredMax_ = _MaxXAndY;
+    authoredMin_ = _MinXAndY;
+    // Wider screens than the authored one see more to the sides: pull the x bounds in (again
+    // whenever the screen changes shape).
+    Detection::LayOut(*this, {}, [this] {
+        float widen = 0;
+        if (auto* cam = GetComponent<Camera>(); cam && _DefaultResolution.y != 0)
+            widen = (cam->aspect() - _DefaultResolution.x / _DefaultResolution.y) * cam->orthographicSize;
+        _MaxXAndY.x = authoredMax_.x - widen;
+        _MinXAndY.x = authoredMin_.x + widen;
+    });
 }
 
 void CameraFollow::Start() { startTime_ = world().GetTime().time; }

@@ -31,6 +31,7 @@ public:
 private:
     GameObject* transform_ = nullptr;
     bool bounded_ = false;
+    Vec2 authoredMax_{0, 0}, authoredMin_{0, 0};  // the bounds before widening for the screen
     double startTime_ = 0;
 };
 

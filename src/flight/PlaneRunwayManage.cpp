@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/helpers/Detection.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "flight/DinosaurFriend.h"
@@ -24,12 +25,15 @@ void PlaneRunwayManage::Fields(FieldVisitor& v) {
 void PlaneRunwayManage::Start() {
     // The friend usually comes inside the end runway's template, out of reach of scene ids.
     if (!_DF && endRunway) _DF.Reset(endRunway->GetComponentInChildren<DinosaurFriend>(true));
-    if (Camera* cam = Camera::main()) {
-        _cameraTransform.Reset(cam->gameObject());
-        float left = cam->ScreenToWorldPoint(Vec3(0, 0, 10)).x;
-        float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10)).x;
-        _leadDistance = (right - left) * 0.5f + 7;
-    }
+    if (Camera* cam = Camera::main()) _cameraTransform.Reset(cam->gameObject());
+    // How far ahead the runway appears follows the screen's width.
+    Detection::LayOut(*this, {}, [this] {
+        if (Camera* cam = Camera::main()) {
+            float left = cam->ScreenToWorldPoint(Vec3(0, 0, 10)).x;
+            float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10)).x;
+            _leadDistance = (right - left) * 0.5f + 7;
+        }
+    });
     SetRunway(RunwaySide::NoRunway);
 }
 

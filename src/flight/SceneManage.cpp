@@ -114,12 +114,20 @@ Routine SceneManage::RevealGrounds() {
 void SceneManage::SetupGuide() {
     GameObject* guide = guideButton;
     if (!guide) return;
-    if (Camera* cam = Camera::main()) {
-        float depth = -cam->gameObject()->position().z;
-        float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, depth)).x;
-        guide->SetPosition(Vec3(right - 2.2f, guide->position().y, 0));
-    }
-    Detection::IfWideScreen([guide] { guide->SetLocalPosition(guide->localPosition() - Vec3(1.2f, 0, 0)); });
+    // Placed against the right edge of the view as the camera stands now; laid out again for
+    // another screen size, it keeps to that place as if the camera had not moved since.
+    Camera* startCam = Camera::main();
+    const float camAtStart = startCam ? startCam->gameObject()->position().x : 0;
+    Detection::LayOut(*this, {guide}, [g = Ref<GameObject>(guide), camAtStart] {
+        if (!g) return;
+        if (Camera* cam = Camera::main()) {
+            float depth = -cam->gameObject()->position().z;
+            float travelled = cam->gameObject()->position().x - camAtStart;
+            float right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, depth)).x - travelled;
+            g->SetPosition(Vec3(right - 2.2f, g->position().y, 0));
+        }
+        Detection::IfWideScreen([&g] { g->SetLocalPosition(g->localPosition() - Vec3(1.2f, 0, 0)); });
+    });
     MyTween::AlphaTo(guide, 0.5f, 1, MyTween::Method::Linear, MyTween::Style::Once, 0);
     SetColliderEnabled(guide, true);
     UIEventListener::Get(guide)->onPress.Add([this](GameObject* o, bool pressed) { OnGuidePress(o, pressed); }, this);

@@ -27,16 +27,16 @@ void CollectionManage::Start() { StartRoutine(Open()); }
 
 Routine CollectionManage::Open() {
     if (backButton) {
-        if (Camera* cam = Camera::main()) {
+        Detection::LayOut(*this, {backButton}, [b = Ref<GameObject>(backButton)] {
+            Camera* cam = Camera::main();
+            if (!b || !cam) return;
             // Its own depth is kept so it stays in front of the panel, which reaches under it;
             // the edge is taken at that depth, or a button nearer than 10 units sticks out.
-            const float z = backButton->position().z;
+            const float z = b->position().z;
             const float depth = cam->ToCameraSpace(Vec3(0, 7.3f, z)).z;
             Vec3 left = cam->ScreenToWorldPoint(Vec3(0, 0, depth > 0 ? depth : 10));
-            backButton->SetPosition(Vec3(left.x + 1, 7.3f, z));
-        }
-        Detection::IfWideScreen([b = Ref<GameObject>(backButton)] {
-            if (b) b->SetLocalPosition(b->localPosition() + Vec3(1, 0, 0));
+            b->SetPosition(Vec3(left.x + 1, 7.3f, z));
+            Detection::IfWideScreen([&b] { b->SetLocalPosition(b->localPosition() + Vec3(1, 0, 0)); });
         });
         UIEventListener::Get(backButton)->onClick.Add([this](GameObject* b) { OnBackClicked(b); }, this);
     }

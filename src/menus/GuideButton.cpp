@@ -14,13 +14,13 @@ namespace sky {
 void GuideButton::Fields(FieldVisitor& v) { v.Field("disappearTrigger", disappearTrigger); }
 
 void GuideButton::Awake() {
-    if (Camera* cam = Camera::main()) {
-        float distance = std::abs(cam->gameObject()->position().z);
-        Vec3 corner = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), cam->pixelHeight(), distance));
-        gameObject()->SetPosition(corner + Vec3(-2.2f, 2, 0));
-    }
-    Detection::IfWideScreen([self = Ref<GuideButton>(this)] {
-        if (self) self->MoveForWideScreen();
+    Detection::LayOut(*this, {}, [this] {
+        if (Camera* cam = Camera::main()) {
+            float distance = std::abs(cam->gameObject()->position().z);
+            Vec3 corner = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), cam->pixelHeight(), distance));
+            gameObject()->SetPosition(corner + Vec3(-2.2f, 2, 0));
+        }
+        Detection::IfWideScreen([this] { MoveForWideScreen(); });
     });
 }
 

@@ -20,7 +20,7 @@ void Home::Fields(FieldVisitor& v) {
 
 void Home::Start() {
     if (_UnlockSprite) _UnlockSprite->SetLocalScale(Vec3(0));
-    Detection::AdjustForWideScreen(gameObject(), DetectionKind::Home);
+    Detection::LayOut(*this, {gameObject()}, [this] { Detection::AdjustForWideScreen(gameObject(), DetectionKind::Home); });
     auto* l = UIEventListener::Get(gameObject());
     l->onPress.Add([this](GameObject*, bool pressed) { OnPress(pressed); }, this);
     l->onClick.Add([this](GameObject*) { OnClick(); }, this);

@@ -4,6 +4,7 @@
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "core/helpers/MyData.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -23,10 +24,12 @@ void SelectMap::Fields(FieldVisitor& v) {
 
 void SelectMap::Start() {
     PlayEntrySounds();
-    if (Camera* cam = Camera::main(); cam && collectParents) {
-        Vec3 corner = cam->ScreenToWorldPoint(Vec3(0, cam->pixelHeight(), 10));
-        collectParents->SetPosition(Vec3(corner.x, -6, 0));
-    }
+    Detection::LayOut(*this, {}, [this] {
+        if (Camera* cam = Camera::main(); cam && collectParents) {
+            Vec3 corner = cam->ScreenToWorldPoint(Vec3(0, cam->pixelHeight(), 10));
+            collectParents->SetPosition(Vec3(corner.x, -6, 0));
+        }
+    });
     BindCollectionButton();
     for (std::size_t i = 0; i < headflagsGO.size() && i < std::size(kMaps); ++i) {
         if (!headflagsGO[i]) continue;

@@ -7,6 +7,7 @@
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "core/helpers/MyData.h"
 #include "core/helpers/MyTween.h"
 #include "engine/BoxCollider2D.h"
@@ -162,14 +163,18 @@ Routine SelectPlane::PlayIntro() {
         if (!tween) tween = m_Panel->AddComponent<TweenPosition>();
         _panelTween.Reset(tween);
     }
-    if (Camera* cam = Camera::main()) {
-        Vec3 left = cam->ScreenToWorldPoint(Vec3(0, 0, 10));
-        Vec3 right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10));
-        _halfScreen = (right.x - left.x) * 0.5f;
-        if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
-    }
-    _snap.max = _halfContent - _halfScreen;
-    _snap.min = -_snap.max;
+    // The row's limits and the prompt at the right edge follow the screen's width.
+    auto measure = [this] {
+        if (Camera* cam = Camera::main()) {
+            Vec3 left = cam->ScreenToWorldPoint(Vec3(0, 0, 10));
+            Vec3 right = cam->ScreenToWorldPoint(Vec3(cam->pixelWidth(), 0, 10));
+            _halfScreen = (right.x - left.x) * 0.5f;
+            if (rightPrompt) rightPrompt->SetPosition(Vec3(right.x - 2, 0, 0));
+        }
+        _snap.max = _halfContent - _halfScreen;
+        _snap.min = -_snap.max;
+    };
+    Detection::LayOut(*this, {}, measure);
 
     if (TweenPosition* tween = _panelTween.Get()) {
         tween->worldSpace = false;

@@ -25,7 +25,11 @@ void AdButton::Fields(FieldVisitor& v) {
 }
 
 void AdButton::Start() {
-    AdTopEdge::Snap(*gameObject());  // the object is the button's corner
+    // The object is the button's corner; its container moves aside on wide screens.
+    Detection::LayOut(*this, {_Ad.Get()}, [this] {
+        AdTopEdge::Snap(*gameObject());
+        Detection::AdjustForWideScreen(_Ad.Get(), DetectionKind::Ad);
+    });
     _load = StartRoutine(LoadFeed());
     ListenForClicks();
 }
@@ -49,7 +53,6 @@ void AdButton::RestartFeed() {
 }
 
 Routine AdButton::LoadFeed() {
-    Detection::AdjustForWideScreen(_Ad.Get(), DetectionKind::Ad);
     if (!AdFeedLoader::Reachable(world())) {
         Log::Info("promo: offline, the promotion button leaves the screen");
         world().Destroy(gameObject());

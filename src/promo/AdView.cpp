@@ -67,7 +67,7 @@ void AdView::Start() {
     _panel = gameObject()->GetComponentInChildren<UIPanel>();
     _scrollView = gameObject()->GetComponentInChildren<UIScrollView>();
     if (_PosterMove) _posterMoveComponent = _PosterMove->GetComponent<PosterMove>();
-    Detection::AdjustForWideScreen(_Close.Get(), DetectionKind::AdClose);
+    Detection::LayOut(*this, {_Close.Get()}, [this] { Detection::AdjustForWideScreen(_Close.Get(), DetectionKind::AdClose); });
 
     const App* app = App::Instance();
     const StoreChannel channel = app ? app->_ExportType : StoreChannel::GoogleFree;

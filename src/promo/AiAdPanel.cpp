@@ -23,16 +23,18 @@ void AiAdPanel::Fields(FieldVisitor& v) {
 }
 
 void AiAdPanel::Start() {
-    AdTopEdge::Snap(*gameObject());
+    Detection::LayOut(*this, {_Ad.Get()}, [this] {
+        AdTopEdge::Snap(*gameObject());
+        Detection::IfWideScreen([this] {
+            if (GameObject* ad = _Ad.Get()) ad->SetLocalPosition({240, -61.1f, 0});
+        });
+    });
     StartRoutine(AdTopShow());
 }
 
 void AiAdPanel::SwithAdress() { AdFeedLoader::SwithAdress(); }
 
 Routine AiAdPanel::AdTopShow() {
-    Detection::IfWideScreen([this] {
-        if (GameObject* ad = _Ad.Get()) ad->SetLocalPosition({240, -61.1f, 0});
-    });
     if (!AdFeedLoader::Reachable(world())) co_return;
     // Server choice, the short wait, the request and the reading.
     RoutineHandle load = AdFeedLoader::AdTopShow(*this, _top);

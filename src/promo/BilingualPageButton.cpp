@@ -23,7 +23,7 @@ void BilingualPageButton::MoveForWideScreen() {
 }
 
 void BilingualPageButton::Start() {
-    Detection::IfWideScreen([this] { MoveForWideScreen(); });
+    Detection::LayOut(*this, {_OK.Get()}, [this] { Detection::IfWideScreen([this] { MoveForWideScreen(); }); });
     _chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(_chinese);
     if (_English) _English->SetActive(!_chinese);

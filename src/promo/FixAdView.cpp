@@ -1,5 +1,6 @@
 #include "promo/FixAdView.h"
 
+#include "core/helpers/Detection.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
@@ -10,11 +11,13 @@ namespace sky {
 void FixAdView::Fields(FieldVisitor& v) { v.Field("m_TitleHeight", m_TitleHeight, {0, 2000, "px"}); }
 
 void FixAdView::Start() {
-    auto* panel = gameObject()->GetComponent<UIPanel>();
-    auto* platform = world().GetSystem<Platform>();
-    if (!panel || !platform || platform->screenWidth <= 0) return;
-    const float v = static_cast<float>(platform->screenHeight) * 1024.0f / static_cast<float>(platform->screenWidth);
-    panel->SetRect(0, -v / 2 - m_TitleHeight / 2, 2000, v - m_TitleHeight);
+    Detection::LayOut(*this, {}, [this] {
+        auto* panel = gameObject()->GetComponent<UIPanel>();
+        auto* platform = world().GetSystem<Platform>();
+        if (!panel || !platform || platform->screenWidth <= 0) return;
+        const float v = static_cast<float>(platform->screenHeight) * 1024.0f / static_cast<float>(platform->screenWidth);
+        panel->SetRect(0, -v / 2 - m_TitleHeight / 2, 2000, v - m_TitleHeight);
+    });
 }
 
 SKY_REGISTER_COMPONENT(FixAdView);

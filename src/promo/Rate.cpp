@@ -22,7 +22,7 @@ void Rate::MoveForWideScreen() {
 }
 
 void Rate::Start() {
-    Detection::IfWideScreen([this] { MoveForWideScreen(); });
+    Detection::LayOut(*this, {OK}, [this] { Detection::IfWideScreen([this] { MoveForWideScreen(); }); });
     bool chinese = Platform::UsesChinese();
     if (_Chinese) _Chinese->SetActive(chinese);
     if (_English) _English->SetActive(!chinese);

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/MgrTool.h"
+#include "core/helpers/Detection.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -23,7 +24,11 @@ void CloudSmartMove::Start() {
     Camera* cam = Camera::main();
     if (cam) _camera = cam->gameObject();
     _offsetY = Random::Range(-6.0f, 11.0f);
-    _MoveWidth = _MoveWidth / 1.3333334f * (cam ? cam->aspect() : 4.0f / 3.0f);
+    authoredWidth_ = _MoveWidth;
+    Detection::LayOut(*this, {}, [this] {
+        Camera* c = Camera::main();
+        _MoveWidth = authoredWidth_ / 1.3333334f * (c ? c->aspect() : 4.0f / 3.0f);
+    });
 }
 
 void CloudSmartMove::FixedUpdate() {

@@ -36,6 +36,7 @@ private:
     float _speed = 0;
     Ref<GameObject> _camera;
     float _offsetY = 0;
+    float authoredWidth_ = 80;  // _MoveWidth as authored, before the screen's shape
     bool _hidden = false;
     Ref<SpriteRenderer> _sprite;
 };

@@ -50,10 +50,11 @@ TEST(CommandLineTest, TouchScriptsParseFeedAndRefuseBrokenSteps) {
     auto script = InputScript::Parse(nlohmann::json::parse(R"([
         { "t": 0.5, "tap": [10, 20], "hold": 0.2 },
         { "t": 0.1, "down": "Button" },
-        { "t": 1.0, "key": "Escape", "hold": 1 }
+        { "t": 1.0, "key": "Escape", "hold": 1 },
+        { "t": 1.5, "size": [1024, 768] }
     ])"), error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->steps().size(), 5u);
+    ASSERT_EQ(script->steps().size(), 6u);
     EXPECT_DOUBLE_EQ(script->steps().front().t, 0.1);  // sorted by time
     World world;
     Input input;
@@ -66,13 +67,19 @@ TEST(CommandLineTest, TouchScriptsParseFeedAndRefuseBrokenSteps) {
     input.BeginFrame();
     EXPECT_EQ(located, (std::vector<std::string>{"Button"}));
     EXPECT_EQ(input.touchCount(), 1);
-    script->Feed(2.5, input, locate, {});
+    std::vector<glm::ivec2> sizes;
+    script->Feed(2.5, input, locate, {}, [&](glm::ivec2 size) { sizes.push_back(size); });
     input.BeginFrame();
     EXPECT_TRUE(script->Finished());
+    EXPECT_EQ(sizes, (std::vector<glm::ivec2>{{1024, 768}}));
     for (const char* bad : {R"({})", R"([{"tap": [1,2]}])", R"([{"t": 1}])", R"([{"t": 1, "tap": [1]}])",
                             R"([{"t": 1, "key": "Nope"}])", R"([{"t": -1, "tap": [1, 2]}])",
                             // a run lasts until its last step: these would never end
-                            R"([{"t": 1e308, "tap": [1, 2]}])", R"([{"t": 1, "key": "Escape", "hold": 1e308}])"}) {
+                            R"([{"t": 1e308, "tap": [1, 2]}])", R"([{"t": 1, "key": "Escape", "hold": 1e308}])",
+                            // sizes are two whole pixel counts a screen can have
+                            R"([{"t": 1, "size": [1024]}])", R"([{"t": 1, "size": [1024.5, 768]}])",
+                            R"([{"t": 1, "size": [0, 768]}])", R"([{"t": 1, "size": [1e9, 768]}])",
+                            R"([{"t": 1, "size": "1024x768"}])"}) {
         error.clear();
         EXPECT_FALSE(InputScript::Parse(nlohmann::json::parse(bad), error)) << bad;
         EXPECT_FALSE(error.empty());
@@ -272,8 +279,9 @@ TEST(CommandLineTest, BuildSettingsOfTheWrongTypeFallBackToTheSplash) {
         test::TestGame game(content.path());
         EXPECT_EQ(game.host->StartScene(), "splash");
         EXPECT_TRUE(logs.Contains("build.json: ")) << (logs.lines.empty() ? "" : logs.lines[0].second);
-        if (std::string(settings).find("startScene") != std::string::npos)
+        if (std::string(settings).find("startScene") != std::string::npos) {
             EXPECT_TRUE(logs.Contains("field \"startScene\": expected a text"));
+        }
         ASSERT_TRUE(game.host->Boot());
         EXPECT_EQ(game.world().activeScene().name, "splash");
     }

@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include "Screenshot.h"
 #include "TestGame.h"
 #include "app/Options.h"
 #include "engine/Input.h"
+#include "engine/Platform.h"
 #include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
 #include "engine/SdlDisplay.h"
@@ -84,6 +86,29 @@ TEST(DesktopTest, DeviceEventsReachInput) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(display.Dispatch(quit, input));
+}
+
+// A touch script's size step resizes a headless run's picture the way a window is resized:
+// the screen and what is drawn after it take the new size, the textures made before still draw.
+TEST(DesktopTest, ASizeStepResizesTheHeadlessPicture) {
+    test::TempDir dir;
+    Options o;
+    o.scene = "title";
+    o.inputFile = dir.Write("script.json", std::string(R"([{ "t": 1.5, "size": [1024, 768] }])")).string();
+    o.screenshots = {{1.0, (dir.path() / "before.png").string()}, {2.0, (dir.path() / "after.png").string()}};
+    test::TestGame game({}, o);
+    ASSERT_TRUE(game.host->Boot());
+    game.Run(2.5);
+    EXPECT_EQ(game.host->failedScreenshots(), 0);
+    EXPECT_EQ(glm::ivec2(game.host->platform().screenWidth, game.host->platform().screenHeight), glm::ivec2(1024, 768));
+    test::Picture before(dir.path() / "before.png"), after(dir.path() / "after.png");
+    EXPECT_EQ(glm::ivec2(before.width(), before.height()), glm::ivec2(1280, 720));
+    ASSERT_EQ(glm::ivec2(after.width(), after.height()), glm::ivec2(1024, 768));
+    // The title's big start button is drawn below the middle of both: green, not the sky.
+    for (const test::Picture* p : {&before, &after}) {
+        test::Rgb middle = p->At(p->width() / 2 - 60, p->height() * 7 / 10);
+        EXPECT_GT(middle.g, middle.b) << "the start button is not drawn at " << p->width() << "x" << p->height();
+    }
 }
 
 }  // namespace

@@ -138,8 +138,9 @@ TEST(RenderSystemSlots, RemovalsAnywhereKeepTheOthersCulled) {
         if (i < 10 || i >= 30) sprites[std::size_t(i)]->SetPosition({100, 0, 0});
     world.Step(1.0f / 60);
     for (int i = 0; i < 40; ++i) {
-        if ((i < 10 || i >= 30) && sprites[std::size_t(i)]->activeSelf())
+        if ((i < 10 || i >= 30) && sprites[std::size_t(i)]->activeSelf()) {
             EXPECT_FALSE(sprites[std::size_t(i)]->GetComponent<SpriteRenderer>()->isVisible()) << i;
+        }
     }
 }
 

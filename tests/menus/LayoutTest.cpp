@@ -2,21 +2,13 @@
 // Chinese: once it has settled, every button and every interface label lies wholly on screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
-
+#include "LayoutCheck.h"
 #include "MenuGame.h"
 #include "core/MgrPrefab.h"
-#include "engine/BoxCollider2D.h"
+#include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ResourceStore.h"
-#include "menus/MyDragObject.h"
-#include "promo/AdButton.h"
-#include "promo/AiAdPanel.h"
 #include "promo/CenterRate.h"
-#include "promo/PosterMove.h"
-#include "ui/UILabel.h"
-#include "ui/UIScrollView.h"
 #include "ui/UITools.h"
 
 namespace sky {
@@ -29,24 +21,6 @@ struct Screen {
     const char* lang;
 };
 
-std::string PathOf(const GameObject* o) {
-    std::string path = o->name();
-    for (const GameObject* p = o->parent(); p; p = p->parent()) path = p->name() + "/" + path;
-    return path;
-}
-
-// Content that scrolls past the screen's edges by design (plane row, shelves, icon grid,
-// posters), and promotion widgets waiting out of view for a feed.
-bool Skipped(const GameObject* o) {
-    for (; o; o = o->parent()) {
-        if (o->GetComponent<MyDragObject>() || o->GetComponent<UIScrollView>() || o->GetComponent<PosterMove>())
-            return true;
-        if (auto* panel = o->GetComponent<AiAdPanel>(); panel && !panel->shown()) return true;
-        if (auto* button = o->GetComponent<AdButton>(); button && !button->shown()) return true;
-    }
-    return false;
-}
-
 class Layout : public ::testing::TestWithParam<Screen> {
 protected:
     std::unique_ptr<MenuGame> Start(const std::string& scene) {
@@ -58,58 +32,9 @@ protected:
         return g;
     }
 
-    // The camera nearest the top that draws the object's layer.
-    static Camera* CameraFor(World& w, const GameObject& o) {
-        Camera* best = nullptr;
-        for (Camera* c : w.FindObjectsOfType<Camera>())
-            if (c->IsActiveAndEnabled() && c->SeesLayer(o.layer()) && (!best || c->depth > best->depth)) best = c;
-        return best;
-    }
-
-    // Fails for every corner of the box (world space) that the camera puts off screen.
-    void ExpectOnScreen(World& w, const GameObject& o, const std::vector<Vec3>& corners, const std::string& what) {
-        Camera* cam = CameraFor(w, o);
-        ASSERT_TRUE(cam) << what;
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const Vec3& c : corners) {
-            Vec3 s = cam->WorldToScreenPoint(c);
-            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
-        }
-        const float w0 = float(GetParam().width), h0 = float(GetParam().height), slack = 0.5f;
-        std::ostringstream rect;
-        rect << "[" << x0 << ", " << y0 << " .. " << x1 << ", " << y1 << "] on " << w0 << "x" << h0;
-        EXPECT_TRUE(x0 >= -slack && y0 >= -slack && x1 <= w0 + slack && y1 <= h0 + slack)
-            << what << " " << rect.str() << " (" << GetParam().lang << ")";
-    }
-
-    // Every button (a solid box collider smaller than the screen) and every interface label.
     void CheckScreen(MenuGame& g, const std::string& what, bool hasButtons = true) {
-        World& w = g.world();
-        int buttons = 0;
-        for (BoxCollider2D* box : w.FindObjectsOfType<BoxCollider2D>()) {
-            GameObject* o = box->gameObject();
-            if (!box->enabled() || box->isTrigger() || Skipped(o)) continue;
-            Vec2 half = box->size() * 0.5f, c = box->offset();
-            std::vector<Vec3> corners;
-            for (Vec2 d : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
-                corners.push_back(o->TransformPoint(Vec3(c + d * half, 0)));
-            Camera* cam = CameraFor(w, *o);
-            if (!cam) continue;
-            Vec3 a = cam->WorldToScreenPoint(corners[0]), b = cam->WorldToScreenPoint(corners[2]);
-            // Backdrops and panels that catch taps across the screen are not buttons.
-            if (std::abs(b.x - a.x) > 0.6f * GetParam().width || std::abs(b.y - a.y) > 0.6f * GetParam().height)
-                continue;
-            ++buttons;
-            ExpectOnScreen(w, *o, corners, what + ": button " + PathOf(o));
-        }
-        if (hasButtons) EXPECT_GT(buttons, 0) << what;
-        for (UILabel* label : w.FindObjectsOfType<UILabel>()) {
-            GameObject* o = label->gameObject();
-            if (!label->IsActiveAndEnabled() || label->text().empty() || Skipped(o)) continue;
-            Bounds b = label->worldBounds();
-            ExpectOnScreen(w, *o, {b.min, {b.max.x, b.min.y, b.min.z}, b.max, {b.min.x, b.max.y, b.min.z}},
-                           what + ": label " + PathOf(o));
-        }
+        test::ExpectLaidOut(g.world(), Vec2(float(GetParam().width), float(GetParam().height)),
+                            what + " (" + GetParam().lang + ")", hasButtons);
     }
 
     // A copy of a resource template under the scene's UI root, checked, then removed.
@@ -170,6 +95,98 @@ INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (std::string(info.param.lang) == "en" ? "_en" : "_zh");
+                         });
+
+// A screen laid out at one size follows the window to others by the same rules as at the
+// start: a touch script's size steps go through the display as a resized window does, and once
+// each has settled every button and label is where a game started at that size puts it (and on
+// screen). The sizes go back and forth across the wide-screen line, so a wide-screen move is
+// undone and never made twice.
+struct Resized {
+    const char* scene;
+    const char* page;  // a page opened over it before the first resize, or none
+    bool hasButtons;
+    bool allOnScreen = true;  // false where scenery with colliders scrolls past (a map)
+};
+
+class Relayout : public ::testing::TestWithParam<std::tuple<Resized, const char*>> {
+protected:
+    static constexpr double kPageAt = 0.5, kFirstLook = 1.9, kStepGap = 2.0;
+
+    // A game of the parameter's scene and language at `size`, with its page opened at kPageAt,
+    // run to `seconds`; `sizes` are size steps, one every kStepGap seconds.
+    std::unique_ptr<MenuGame> Play(glm::ivec2 size, const std::vector<glm::ivec2>& sizes, test::TempDir& dir) {
+        const auto& [screen, lang] = GetParam();
+        Options o;
+        o.width = size.x;
+        o.height = size.y;
+        o.seed = 7;
+        nlohmann::json script = nlohmann::json::array();
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            script.push_back({{"t", kStepGap * double(i + 1)}, {"size", {sizes[i].x, sizes[i].y}}});
+        if (!sizes.empty()) o.inputFile = dir.Write("sizes.json", script).string();
+        auto g = std::make_unique<MenuGame>(screen.scene, lang, std::filesystem::path{}, o);
+        EXPECT_TRUE(g->booted);
+        g->Run(kPageAt);
+        if (screen.page) {
+            if (std::string(screen.page) == "Prefabs/Rate/CenterRate")
+                PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, 5);
+            auto doc = g->world().GetSystem<ResourceStore>()->LoadTemplate(screen.page);
+            EXPECT_TRUE(doc && g->Find("PromoUI") && UITools::AddChildFrom(g->Find("PromoUI"), *doc));
+        }
+        return g;
+    }
+};
+
+TEST_P(Relayout, EverySizeChangeLaysTheScreenOutAsAStartAtThatSize) {
+    const auto& [screen, lang] = GetParam();
+    const std::vector<glm::ivec2> sizes = {{1024, 768}, {2376, 1080}, {1024, 768}, {2376, 1080}, {1920, 1080}};
+    test::TempDir dir;
+    std::vector<std::map<std::string, test::ScreenBox>> seen;
+    {
+        auto g = Play({1280, 720}, sizes, dir);
+        g->Run(kFirstLook - kPageAt);
+        if (screen.allOnScreen)
+            test::ExpectLaidOut(g->world(), {1280, 720}, std::string(screen.scene) + " at the start", screen.hasButtons);
+        for (glm::ivec2 size : sizes) {
+            g->Run(kStepGap);
+            Platform& platform = g->game->host->platform();
+            ASSERT_EQ(glm::ivec2(platform.screenWidth, platform.screenHeight), size);
+            if (screen.allOnScreen)
+                test::ExpectLaidOut(g->world(), Vec2(size), std::string(screen.scene) + " after a resize (" + lang + ")",
+                                    screen.hasButtons);
+            seen.push_back(test::LaidOut(g->world(), Vec2(size)));
+        }
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        auto fresh = Play(sizes[i], {}, dir);
+        fresh->Run(kFirstLook + kStepGap * double(i + 1) - kPageAt);
+        const std::string at = std::to_string(sizes[i].x) + "x" + std::to_string(sizes[i].y) + " (" + lang + ")";
+        for (const auto& [name, box] : test::LaidOut(fresh->world(), Vec2(sizes[i]))) {
+            auto it = seen[i].find(name);
+            if (it == seen[i].end()) {
+                ADD_FAILURE() << screen.scene << " resized to " << at << " has no " << name;
+                continue;
+            }
+            const test::ScreenBox& got = it->second;
+            const float off = std::max({std::abs(got.x0 - box.x0), std::abs(got.y0 - box.y0), std::abs(got.x1 - box.x1),
+                                        std::abs(got.y1 - box.y1)});
+            EXPECT_LT(off, 1.0f) << screen.scene << " resized to " << at << ": " << name << " at " << got
+                                 << ", started there at " << box;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Relayout,
+                         ::testing::Combine(::testing::Values(Resized{"title", "Prefabs/Ad/AdView", true},
+                                                              Resized{"selectmap", "Prefabs/Rate/CenterRate", true},
+                                                              Resized{"selectplane", nullptr, false},
+                                                              Resized{"collection", nullptr, true},
+                                                              Resized{"e_01", nullptr, true, false}),
+                                            ::testing::Values("en", "zh-Hans")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).scene) +
+                                    (std::string(std::get<1>(info.param)) == "en" ? "_en" : "_zh");
                          });
 
 }  // namespace

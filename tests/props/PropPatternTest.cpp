@@ -131,7 +131,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
         Vec3 back = ViewPoint();
         LookAway();
         Run(3);
-        if (row.sleep == Sleep::OffScreen) EXPECT_EQ(prop->state(), State::Asleep);
+        if (row.sleep == Sleep::OffScreen) { EXPECT_EQ(prop->state(), State::Asleep); }
         EXPECT_LE(Reactions(), shown + 1) << "quiet out of view";
         shown = Reactions();
         LookAt(back);
@@ -160,9 +160,10 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
     Enter(plane);
     Run(0.6);
     Shot(std::string("close_") + row.prefab);
-    if (!Silent()) EXPECT_EQ(Reactions(), 1);
-    if (row.rearm != Rearm::EveryEntry && row.rearm != Rearm::Never)
+    if (!Silent()) { EXPECT_EQ(Reactions(), 1); }
+    if (row.rearm != Rearm::EveryEntry && row.rearm != Rearm::Never) {
         EXPECT_EQ(prop->state(), State::Reacted);
+    }
 
     // Back and forth through it.
     Leave(plane);
@@ -170,7 +171,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
     Enter(plane);
     Run(0.6);
     int second = row.rearm == Rearm::EveryEntry ? 2 : 1;
-    if (!Silent()) EXPECT_EQ(Reactions(), second) << "re-entering";
+    if (!Silent()) { EXPECT_EQ(Reactions(), second) << "re-entering"; }
     Leave(plane);
 
     switch (row.rearm) {
@@ -180,7 +181,7 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
         EXPECT_EQ(prop->state(), State::Armed);
         Enter(plane);
         Run(0.6);
-        if (!Silent()) EXPECT_EQ(Reactions(), 2);
+        if (!Silent()) { EXPECT_EQ(Reactions(), 2); }
         EXPECT_EQ(prop->state(), State::Reacted);
         break;
     case Rearm::AfterWait:

@@ -1,6 +1,10 @@
 #include "core/helpers/Detection.h"
 
+#include <vector>
+
 #include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Display.h"
 #include "engine/GameObject.h"
 
 namespace sky {
@@ -30,6 +34,27 @@ void Detection::ApplyWideLayout(GameObject* object, DetectionKind kind) {
     }
     Vec3 p = object->localPosition();
     object->SetLocalPosition({x, p.y, p.z});
+}
+
+void Detection::LayOut(Component& owner, std::initializer_list<GameObject*> placed, std::function<void()> layout) {
+    if (!layout) return;
+    struct Authored {
+        Ref<GameObject> object;
+        Vec3 local;
+    };
+    std::vector<Authored> authored;
+    for (GameObject* o : placed)
+        if (o) authored.push_back({Ref<GameObject>(o), o->localPosition()});
+    layout();
+    Display* display = Display::Of(owner.world());
+    if (!display) return;
+    display->resized.Add(
+        [authored = std::move(authored), layout = std::move(layout)](glm::ivec2) {
+            for (const Authored& a : authored)
+                if (GameObject* o = a.object.Get()) o->SetLocalPosition(a.local);
+            layout();
+        },
+        &owner);
 }
 
 }  // namespace sky

@@ -7,6 +7,7 @@
 #include "core/relays/VisibleEvent.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
+#include "engine/Display.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/Rigidbody2D.h"
@@ -81,6 +82,50 @@ TEST(RelayTest, WideScreenStartsAboveTwoToOne) {
     Detection::ApplyWideLayout(probe, static_cast<DetectionKind>(9));
     Detection::ApplyWideLayout(probe, DetectionKind::None);
     EXPECT_FLOAT_EQ(probe->localPosition().x, -432.3f);
+}
+
+// A placement made once at the start is made again, by the same rules, each time the screen
+// changes size: the wide-screen move is undone on a narrow screen, a nudge from the authored
+// place never piles up, and a layout whose owner is gone is not run.
+TEST(RelayTest, LayOutRunsAgainFromTheAuthoredPlaceOnEveryResize) {
+    test::TestGame game;  // 1280x720
+    ASSERT_TRUE(game.BootEmpty());
+    World& w = game.world();
+    GameObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* home = w.CreateObject("Home");
+    home->SetLocalPosition({-300, 200, 1});
+    GameObject* owner = w.CreateObject("Owner");
+    int runs = 0;
+    Detection::LayOut(*VisibleEvent::Get(owner), {home}, [&] {
+        ++runs;
+        Detection::AdjustForWideScreen(home, DetectionKind::Home);
+        home->SetLocalPosition(home->localPosition() + Vec3(0, 1, 0));
+    });
+    EXPECT_EQ(home->localPosition(), Vec3(-300, 201, 1));
+    Display* display = Display::Of(w);
+    ASSERT_TRUE(display);
+    struct Step {
+        int w, h;
+        Vec3 home;
+        int runs;
+    };
+    for (const Step& s : {Step{2376, 1080, {50, 201, 1}, 2}, Step{1024, 768, {-300, 201, 1}, 3},
+                          Step{2376, 1080, {50, 201, 1}, 4}, Step{2376, 1080, {50, 201, 1}, 4}}) {
+        display->RequestSize({s.w, s.h});
+        game.host->Frame(1.0f / 60);
+        EXPECT_EQ(game.host->platform().screenWidth, s.w);
+        EXPECT_EQ(game.host->platform().screenHeight, s.h);
+        EXPECT_EQ(home->localPosition(), s.home) << s.w << "x" << s.h;
+        EXPECT_EQ(runs, s.runs) << s.w << "x" << s.h;
+    }
+    w.Destroy(owner);
+    game.host->Frame(1.0f / 60);
+    display->RequestSize({1024, 768});
+    game.host->Frame(1.0f / 60);
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(home->localPosition(), Vec3(50, 201, 1));
 }
 
 }  // namespace
