@@ -222,7 +222,7 @@ TEST(RenderVisibility, StillSceneryOutOfViewCostsNothingAndCanBeDestroyed) {
     for (int i = 0; i < 10; ++i) s.world.Step(kFrame);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(boxes[std::size_t(i)]->isVisible(), i < 6) << i;
-        if (i >= 6) EXPECT_EQ(boxes[std::size_t(i)]->asked, 0) << i;
+        if (i >= 6) { EXPECT_EQ(boxes[std::size_t(i)]->asked, 0) << i; }
     }
     s.world.DestroyImmediate(boxes[2]->gameObject());
     s.world.DestroyImmediate(boxes[8]->gameObject());
