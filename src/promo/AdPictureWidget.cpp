@@ -63,6 +63,10 @@ void AdPictureWidget<Message>::OnClick(GameObject*) {
     AdLinkOpener::Open(world(), *_message);
 }
 
+// clang (14) defines the weak reference's implicit destructor only when a plain function uses
+// it; met only through the explicit instantiations below, it is left undefined at link time.
+[[maybe_unused]] static void UseRefDestructor() { Ref<GameObject> unused; }
+
 template class AdPictureWidget<AdItemMessage>;
 template class AdPictureWidget<AdUnitMessage>;
 
