@@ -1,15 +1,18 @@
 // Game logic with nothing drawn, on map "e_01" with the plane in fast flight, at today's content
-// and with the scenery (the ground, far layer and clouds) copied 4 and 8 times over. The copies sit
-// high above the flight band, so they are held by the map but never on screen: the cost of a
-// frame should follow what is seen and moving, not what the map holds.
+// and with the scenery (ground, far layer and clouds) copied 4 and 8 times over, and on the
+// busiest map, "e_04", as shipped. The copies sit high above the flight band, so they are held by
+// the map but never on screen: the cost of a frame should follow what is seen and moving, not what
+// the map holds.
 //
-//  BM_MapFrameLogic/N     one frame at N x content; `us/frame` (CPU) and `realtime`, the
-//                         multiple of real time it allows; read the CPU column elsewhere too
+//  BM_MapStartUp          process-like start: host, boot and the first map frame, the process's
+//                         first (`cold_ms`) and later ones (`warm_ms`)
+//  BM_MapFrameLogic/M/N   one frame of map M at N x content; `us/frame` (CPU) and `realtime`, the
+//                         multiple of real time it allows, `sprites` held and `still` of them
+//                         filed as still scenery; read the CPU column elsewhere too
 //  BM_MapPhysicsBridge/M  one physics step of map M (0: e_01, 1: e_04) through the engine's
 //                         bridge; `pairs`, the touching pairs it reports on at the end
 //  BM_MapBareBox2D/M      the floor for it: bare Box2D with the same bodies, joints, moves and
 //                         queries
-//  BM_MapStartUp          process-like start: host, boot and the first map frame
 //  BM_SceneTeardown/N     destroying every object of the map at N x content
 #include <benchmark/benchmark.h>
 
@@ -61,47 +64,59 @@ fs::path TempDir(const std::string& what) {
     return fs::temp_directory_path() / ("skyhop-logic-" + what + "-" + std::to_string(rd()));
 }
 
-// A content folder whose e_01 holds `copies` times its scenery; everything else is the build's.
-// Ids are dropped from the copies: nothing refers to them.
-fs::path MultipliedContent(int copies) {
+// A content folder whose `scene` holds `copies` times its scenery; everything else is the build's.
+// Each scenery group (a strip's ground, far layer and clouds) gets copies beside it, raised
+// 400 units a copy, so they travel with their strip but never come on screen. Ids are dropped
+// from the copies: nothing refers to them.
+fs::path MultipliedContent(const std::string& scene, int copies) {
     const fs::path real = ResourceStore::DefaultContentDir();
     if (copies <= 1) return real;
+    const std::string file = scene + ".json";
     fs::path dir = TempDir("content");
     fs::create_directories(dir / "scenes");
     for (auto& entry : fs::directory_iterator(real))
         if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), dir / entry.path().filename());
     for (auto& entry : fs::directory_iterator(real / "scenes"))
-        if (entry.path().filename() != "e_01.json")
-            fs::create_symlink(entry.path(), dir / "scenes" / entry.path().filename());
-    std::ifstream in(real / "scenes" / "e_01.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
+        if (entry.path().filename() != file) fs::create_symlink(entry.path(), dir / "scenes" / entry.path().filename());
+    std::ifstream in(real / "scenes" / file);
+    nlohmann::json doc = nlohmann::json::parse(in);
     auto strip = [](auto& self, nlohmann::json& o) -> void {
         o.erase("id");
         if (o.contains("children"))
             for (auto& c : o["children"]) self(self, c);
     };
-    nlohmann::json extra = nlohmann::json::array();
-    for (const auto& o : scene["objects"]) {
+    auto isScenery = [](const nlohmann::json& o) {
         const std::string name = o.value("name", "");
-        if (name != "Grounds" && name != "FarLayer" && name != "Clouds") continue;
-        for (int k = 1; k < copies; ++k) {
-            nlohmann::json copy = o;
-            strip(strip, copy);
-            copy["name"] = name + " copy " + std::to_string(k);
-            nlohmann::json pos = copy.value("position", nlohmann::json::array({0, 0, 0}));
-            pos[1] = pos[1].get<float>() + 400.0f * float(k);
-            copy["position"] = pos;
-            extra.push_back(std::move(copy));
+        return name == "Ground" || name == "FarLayer" || name == "Clouds";
+    };
+    // Copies are added to the list that holds the original, after walking it.
+    auto multiply = [&](auto& self, nlohmann::json& list) -> void {
+        nlohmann::json extra = nlohmann::json::array();
+        for (auto& o : list) {
+            if (!isScenery(o)) {
+                if (o.contains("children")) self(self, o["children"]);
+                continue;
+            }
+            for (int k = 1; k < copies; ++k) {
+                nlohmann::json copy = o;
+                strip(strip, copy);
+                copy["name"] = o.value("name", "") + " copy " + std::to_string(k);
+                nlohmann::json pos = copy.value("position", nlohmann::json::array({0, 0, 0}));
+                pos[1] = pos[1].get<float>() + 400.0f * float(k);
+                copy["position"] = pos;
+                extra.push_back(std::move(copy));
+            }
         }
-    }
-    for (auto& o : extra) scene["objects"].push_back(std::move(o));
-    std::ofstream(dir / "scenes" / "e_01.json") << scene.dump();
+        for (auto& o : extra) list.push_back(std::move(o));
+    };
+    multiply(multiply, doc["objects"]);
+    std::ofstream(dir / "scenes" / file) << doc.dump();
     return dir;
 }
 
 // The map booted in a throw-away data folder; flying: the plane already flying fast to the right.
 struct Map : bench::BenchGame {
-    Map(int copies, bool flying) : Map("e_01", MultipliedContent(copies), flying) {}
+    Map(const std::string& scene, int copies, bool flying) : Map(scene, MultipliedContent(scene, copies), flying) {}
     Map(const std::string& scene, const fs::path& content, bool flying)
         : BenchGame(scene, content, content != ResourceStore::DefaultContentDir()) {
         ok = host->Boot();
@@ -115,10 +130,36 @@ struct Map : bench::BenchGame {
     bool ok = false;
 };
 
-void BM_MapFrameLogic(benchmark::State& state) {
-    Map map(int(state.range(0)), true);
+// From nothing to the end of the first map frame, as a `--scene e_01` run starts. Registered
+// first, so its first start is the process's first: `cold_ms` is that one, with every sound made
+// from its recipe; `warm_ms` the mean of the later ones, which find the sounds already made.
+void BM_MapStartUp(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            Map map("e_01", 1, false);
+            if (!map.ok) {
+                state.SkipWithError("e_01 did not boot");
+                return;
+            }
+            map.host->Frame(kFrame);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds);
+            ms.push_back(seconds * 1e3);
+        }
+    }
+    state.counters["cold_ms"] = ms.front();
+    double warm = 0;
+    for (std::size_t i = 1; i < ms.size(); ++i) warm += ms[i];
+    if (ms.size() > 1) state.counters["warm_ms"] = warm / double(ms.size() - 1);
+}
+BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapFrameLogic(benchmark::State& state, const char* scene) {
+    Map map(scene, int(state.range(0)), true);
     if (!map.ok) {
-        state.SkipWithError("e_01 did not reach fast flight");
+        state.SkipWithError("the map did not reach fast flight");
         return;
     }
     double seconds = 0;
@@ -131,8 +172,13 @@ void BM_MapFrameLogic(benchmark::State& state) {
     const double perFrame = seconds / double(state.iterations());
     state.counters["us/frame"] = perFrame * 1e6;
     state.counters["realtime"] = kFrame / perFrame;
+    World& world = map.host->world();
+    state.counters["sprites"] = double(world.FindObjectsOfType<SpriteRenderer>(true).size());
+    if (auto* render = world.GetSystem<RenderSystem>()) state.counters["still"] = double(render->stillCount());
 }
-BENCHMARK(BM_MapFrameLogic)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MapFrameLogic, e_01, "e_01")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+// The busiest map, at its own content.
+BENCHMARK_CAPTURE(BM_MapFrameLogic, e_04, "e_04")->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The physics benchmarks run on e_01 (/0) and on e_04 (/1), the map with the most bodies.
 const char* const kPhysicsMaps[] = {"e_01", "e_04"};
@@ -271,27 +317,10 @@ void BM_MapBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBareBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// From nothing to the end of the first map frame, as a `--scene e_01` run starts.
-void BM_MapStartUp(benchmark::State& state) {
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            Map map(1, false);
-            if (!map.ok) {
-                state.SkipWithError("e_01 did not boot");
-                return;
-            }
-            map.host->Frame(kFrame);
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-}
-BENCHMARK(BM_MapStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // Every root of the map destroyed at once, as leaving the scene does.
 void BM_SceneTeardown(benchmark::State& state) {
     const int copies = int(state.range(0));
-    Map map(copies, false);
+    Map map("e_01", copies, false);
     if (!map.ok) {
         state.SkipWithError("e_01 did not boot");
         return;

@@ -1,5 +1,7 @@
 #include "engine/FieldAccess.h"
 
+#include "engine/Renderer.h"
+
 namespace sky::FieldAccess {
 namespace {
 
@@ -76,10 +78,16 @@ std::optional<float> GetNumber(Component& c, std::string_view field) {
     return a.number;
 }
 
+// A renderer's bounds may follow the field just set.
+void Changed(Component& c) {
+    if (auto* r = dynamic_cast<Renderer*>(&c)) r->BoundsChanged();
+}
+
 bool SetNumber(Component& c, std::string_view field, float value) {
     Access a = Make(field);
     a.setNumber = value;
     c.Fields(a);
+    if (a.number) Changed(c);
     return a.number.has_value();
 }
 
@@ -93,6 +101,7 @@ bool SetText(Component& c, std::string_view field, const std::string& value) {
     Access a = Make(field);
     a.setText = value;
     c.Fields(a);
+    if (a.text) Changed(c);
     return a.text.has_value();
 }
 

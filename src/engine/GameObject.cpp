@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/RenderSystem.h"
 #include "engine/World.h"
 
 namespace sky {
@@ -42,12 +43,17 @@ std::uint64_t GameObject::placementStamp() const {
     return placementSerial_;
 }
 
+void GameObject::TellCulling() {
+    if (auto* rs = world_->GetSystem<RenderSystem>()) rs->Unsettle(*this);
+}
+
 void GameObject::ForgetWorldPlacement() {
     if (!matrixKnown_ && !rotationKnown_ && !scaleKnown_ && !stampSeen_) return;
     matrixKnown_ = rotationKnown_ = scaleKnown_ = false;
     if (stampSeen_) {
         stampSeen_ = false;
         placementSerial_ = ++g_lastPlacementSerial;
+        if (stillRenderers_) TellCulling();
     }
     for (GameObject* child : children_) child->ForgetWorldPlacement();
 }

@@ -31,7 +31,11 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        if (stillRenderers_) TellCulling();
+    }
     bool IsDestroyed() const { return destroyed_; }
 
     // Activation.
@@ -142,6 +146,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class RenderSystem;
     void Attach(std::unique_ptr<Component> c);
     void MarkMoved() {
         ++transformVersion_;
@@ -151,6 +156,8 @@ private:
     // below. A node whose caches are all unset has its whole subtree unset, so the walk stops there.
     void ForgetWorldPlacement();
     void ForgetActivation();
+    // A renderer of it filed as still scenery is looked at every frame again.
+    void TellCulling();
     bool ChainActive() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -181,6 +188,7 @@ private:
     mutable bool scaleKnown_ = false;
     mutable signed char chainActive_ = -1;
     mutable bool stampSeen_ = false;  // placementStamp read since the last change; then so are the ancestors'
+    int stillRenderers_ = 0;  // its renderers filed as still scenery: the render system hears of a change
     std::uint64_t placementSerial_ = 0;  // every activeSelf up to the root: 1, 0, or -1 unknown
     std::vector<std::unique_ptr<Component>> components_;
 };

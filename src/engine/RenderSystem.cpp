@@ -3,6 +3,7 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -33,10 +34,19 @@ void RenderSystem::Add(Renderer* r) {
     if (Holds(r)) return;
     r->slot_ = int(renderers_.size());
     renderers_.push_back(r);
+    r->stillFrames_ = 0;
+    r->moving_ = int(moving_.size());
+    moving_.push_back(r);
 }
 
 void RenderSystem::Remove(Renderer* r) {
     if (!Holds(r)) return;
+    if (r->inGrid_) {
+        grid_.Erase(r);
+        --r->gameObject()->stillRenderers_;
+    } else {
+        DropMoving(r);
+    }
     renderers_[std::size_t(r->slot_)] = nullptr;
     r->slot_ = -1;
     if (++holes_ * 2 > renderers_.size()) CloseHoles();
@@ -62,12 +72,127 @@ void RenderSystem::OnDestroying(Component& c) {
     if (auto* cam = dynamic_cast<Camera*>(&c)) Remove(cam);
 }
 
-void RenderSystem::UpdateVisibility() {
-    // Snapshot: callbacks may switch renderers on and off, or destroy them.
+void RenderSystem::DropMoving(Renderer* r) {
+    if (r->moving_ < 0) return;
+    Renderer* last = moving_.back();
+    moving_[std::size_t(r->moving_)] = last;
+    last->moving_ = r->moving_;
+    moving_.pop_back();
+    r->moving_ = -1;
+}
+
+void RenderSystem::Settle(Renderer* r) {
+    DropMoving(r);
+    GameObject* o = r->gameObject();
+    grid_.Insert(r, r->last_, o->layer());
+    // From here on any change of the object's placement or layer, or an ancestor's placement,
+    // reaches Unsettle.
+    o->placementStamp();
+    ++o->stillRenderers_;
+}
+
+void RenderSystem::Unsettle(Renderer* r) {
+    if (!r->inGrid_) return;
+    grid_.Erase(r);
+    --r->gameObject()->stillRenderers_;
+    r->stillFrames_ = 0;
+    r->moving_ = int(moving_.size());
+    moving_.push_back(r);
+}
+
+void RenderSystem::Unsettle(GameObject& object) {
+    for (auto& c : object.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->inGrid_) Unsettle(r);
+}
+
+namespace {
+
+bool Same(const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; }
+bool Finite(const Bounds& b) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(b.min[i]) || !std::isfinite(b.max[i]) || b.min[i] > b.max[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// Which renderers a frame looks at: every moving one, every one shown last frame (it may leave
+// the view), and the still ones filed in grid cells that a camera's view reaches. The rest are
+// still, not shown and out of every view's reach, so looking at them would change nothing.
+void RenderSystem::TakeCandidates() {
+    if (++pass_ == 0) ++pass_;  // 0 marks a renderer never taken
+    std::vector<Renderer*> hits;
+    for (Entry& e : frame_)
+        if (Renderer* r = e.renderer.Get(); r && r->visible_ && r->inGrid_ && r->mark_ != pass_) {
+            r->mark_ = pass_;
+            hits.push_back(r);
+        }
     frame_.clear();
     if (holes_) CloseHoles();
-    for (Renderer* r : renderers_)
-        if (r->IsActiveAndEnabled()) frame_.push_back({r, r->worldBounds()});
+    struct Taken {
+        int slot;
+        Renderer* r;
+        Bounds b;
+    };
+    std::vector<Taken> taken;
+    settling_.clear();
+    for (Renderer* r : moving_) {
+        r->mark_ = pass_;
+        if (!r->IsActiveAndEnabled()) continue;
+        Bounds b = r->worldBounds();
+        if (r->boundsFollowPlacement() && Finite(b) && Same(b, r->last_)) {
+            if (++r->stillFrames_ >= kStillFrames) settling_.push_back(r);
+        } else {
+            r->stillFrames_ = 0;
+        }
+        r->last_ = b;
+        taken.push_back({r->slot_, r, b});
+    }
+    for (Renderer* r : settling_) Settle(r);
+
+    auto collect = [&](Renderer* r) {
+        if (r->mark_ == pass_) return;
+        r->mark_ = pass_;
+        hits.push_back(r);
+    };
+    for (Camera* c : cameras_) {
+        if (!grid_.size()) break;
+        if (!c->IsActiveAndEnabled() || !(c->cullingMask & grid_.layers())) continue;
+        const CameraView view = c->View();
+        // The view's reach in x and y at the depth of the farthest filed box: CameraView::Sees
+        // passes nothing outside it. Turned cameras and odd clip planes take everything.
+        const bool plain = view.inverseRotation == Quat(1, 0, 0, 0) && (view.orthographic || view.nearClipPlane > 0);
+        float depth = 1;
+        if (!view.orthographic) {
+            depth = std::min(grid_.maxZ() - view.position.z, view.farClipPlane);
+            if (depth < view.nearClipPlane) continue;
+        }
+        if (!plain) {
+            grid_.ForEach(collect);
+            continue;
+        }
+        const Vec2 centre(view.position);
+        Vec2 half = glm::abs(view.HalfExtentsAt(depth));
+        half += (glm::abs(centre) + half) * 1e-4f + 1e-3f;  // rounding in the exact test
+        grid_.Query(centre - half, centre + half, collect);
+    }
+    for (Renderer* r : hits) {
+        if (!r->IsActiveAndEnabled()) continue;
+        Bounds b = r->worldBounds();
+        if (!Same(b, r->last_)) {
+            // Changed without a word (a field set directly): looked at every frame again.
+            Unsettle(r);
+            r->last_ = b;
+        }
+        taken.push_back({r->slot_, r, b});
+    }
+    std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.slot < b.slot; });
+    for (Taken& t : taken) frame_.push_back({t.r, t.b});
+}
+
+void RenderSystem::UpdateVisibility() {
+    // Snapshot: callbacks may switch renderers on and off, or destroy them.
+    TakeCandidates();
     std::vector<std::pair<const Camera*, CameraView>> views;
     for (Camera* c : cameras_)
         if (c->IsActiveAndEnabled()) views.emplace_back(c, c->View());

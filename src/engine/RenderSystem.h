@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/CullGrid.h"
 #include "engine/World.h"
 
 namespace sky {
@@ -46,6 +47,16 @@ public:
 
     static RenderSystem* Get();
 
+    // A renderer filed as still scenery goes back to being looked at every frame: its bounds
+    // changed. The object's form: its placement changed, for each of its renderers.
+    void Unsettle(Renderer* r);
+    void Unsettle(GameObject& object);
+    // Renderers filed as still scenery (for tests and benchmarks).
+    std::size_t stillCount() const { return grid_.size(); }
+
+    // Frames a renderer's bounds must stay the same before it is filed as still scenery.
+    static constexpr int kStillFrames = 4;
+
 private:
     // A renderer as it stands this frame; bounds are taken once and serve culling and drawing.
     struct Entry {
@@ -53,6 +64,10 @@ private:
         Bounds bounds;
     };
     void UpdateVisibility();
+    // This frame's renderers that a camera may see, with their bounds, in list order.
+    void TakeCandidates();
+    void Settle(Renderer* r);
+    void DropMoving(Renderer* r);
     // Every camera's renderers in drawing order.
     void DrawCameras(const std::vector<Camera*>& cams);
     bool Holds(const Renderer* r) const;
@@ -62,6 +77,12 @@ private:
     std::unique_ptr<RenderDevice> device_;
     std::vector<Renderer*> renderers_;  // by slot; null where one was removed
     std::size_t holes_ = 0;
+    // Culling: renderers still long enough sit in the grid and are looked at only near a view or
+    // while shown; the rest are looked at every frame.
+    std::vector<Renderer*> moving_;
+    CullGrid grid_;
+    unsigned pass_ = 0;
+    std::vector<Renderer*> settling_;
     std::vector<Camera*> cameras_;
     std::vector<Entry> frame_;
     std::vector<std::string> shots_;

@@ -10,6 +10,11 @@ namespace sky {
 
 void Renderer::Fields(FieldVisitor& v) { v.Field("sortingOrder", sortingOrder); }
 
+void Renderer::BoundsChanged() {
+    if (!inGrid_) return;
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Unsettle(this);
+}
+
 void Renderer::OnEnable() {
     if (auto* rs = world().GetSystem<RenderSystem>()) rs->Add(this);
 }

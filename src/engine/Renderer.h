@@ -35,6 +35,13 @@ public:
     bool isVisible() const { return visible_; }
     // Where the renderer is, for culling. Empty renderers may return a zero-size box.
     virtual Bounds worldBounds() const = 0;
+    // True when worldBounds depends on nothing but the object's world placement and the
+    // renderer's own fields: culling may then file it as still scenery once it stops moving, and
+    // looks at it again only when a camera comes near, its placement changes or BoundsChanged is
+    // called. A renderer that says so calls BoundsChanged whenever a field that shapes its bounds
+    // changes (the field access of the animator and the debug view does it for them).
+    virtual bool boundsFollowPlacement() const { return false; }
+    void BoundsChanged();
     virtual void Draw(RenderContext& context) = 0;
 
     void OnEnable() override;
@@ -42,8 +49,16 @@ public:
 
 private:
     friend class RenderSystem;
+    friend class CullGrid;
     bool visible_ = false;
     int slot_ = -1;  // its place in the render system's list, -1 while not in it
+    // Culling's bookkeeping, kept by the render system.
+    int moving_ = -1;        // its place in the list of renderers looked at every frame
+    int stillFrames_ = 0;    // frames its bounds have not changed
+    unsigned mark_ = 0;      // the culling pass that last took it
+    Bounds last_;            // its bounds at the last look (in the grid: as filed)
+    bool inGrid_ = false;
+    int cells_[4] = {0, -1, 0, -1};  // x0, x1, y0, y1 of its grid cells; x0 > x1 on the oversize list
 };
 
 }  // namespace sky

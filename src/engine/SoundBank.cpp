@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
@@ -21,7 +23,66 @@ bool SafeName(std::string_view name) {
     return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0' || c == ':'; });
 }
 
+// Clips made from recipes, shared by every bank in the process, so the next world or scene that
+// asks for a sound gets the samples already made. Keyed by the sound's name and the recipe's text
+// (the name seeds the noise, and an edited recipe must be made again); the least recently used
+// clips are let go once the total passes the limit.
+class RenderedRecipes {
+public:
+    static RenderedRecipes& Get() {
+        static RenderedRecipes cache;
+        return cache;
+    }
+    std::shared_ptr<AudioClip> Find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return it->second->clip;
+    }
+    void Keep(std::string key, std::shared_ptr<AudioClip> clip) {
+        std::lock_guard lock(mutex_);
+        if (index_.count(key)) return;
+        const std::size_t size = clip->Samples().size() * sizeof(float) + key.size();
+        order_.push_front({std::move(key), std::move(clip), size});
+        index_.emplace(order_.front().key, order_.begin());
+        bytes_ += size;
+        Trim();
+    }
+    void SetLimit(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        limit_ = bytes;
+        Trim();
+    }
+    std::size_t bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    struct Item {
+        std::string key;
+        std::shared_ptr<AudioClip> clip;
+        std::size_t size;
+    };
+    void Trim() {
+        while (bytes_ > limit_ && !order_.empty()) {
+            bytes_ -= order_.back().size;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
+    }
+    std::mutex mutex_;
+    std::list<Item> order_;  // most recently used first
+    std::unordered_map<std::string, std::list<Item>::iterator> index_;
+    std::size_t bytes_ = 0;
+    std::size_t limit_ = SoundBank::kSharedLimit;
+};
+
 }  // namespace
+
+void SoundBank::SetSharedLimit(std::size_t bytes) { RenderedRecipes::Get().SetLimit(bytes); }
+std::size_t SoundBank::SharedBytes() { return RenderedRecipes::Get().bytes(); }
 
 SoundBank::SoundBank() : SoundBank(ResourceStore::DefaultContentDir()) {}
 
@@ -68,8 +129,11 @@ std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
         Log::Error("sound " + recipe.string() + ": cannot be read");
         return nullptr;
     }
+    std::string key = name + '\n' + text.str();
+    if (auto shared = RenderedRecipes::Get().Find(key)) return shared;
     auto clip = SoundSynth::RenderText(name, text.str(), error);
     if (!clip) Log::Error("sound " + recipe.string() + ": " + error);
+    else RenderedRecipes::Get().Keep(std::move(key), clip);
     return clip;
 }
 

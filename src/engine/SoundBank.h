@@ -1,7 +1,9 @@
 // The game's sounds by name. A name is looked up in <content>/resources/Audios/: a recording
 // "<name>.wav" wins over a recipe "<name>.json" (see SoundSynth.h), so an artist can replace a
 // synthesised sound by dropping a file beside it. Clips are made on first use and kept; Get may
-// be called from any thread (a loader thread can warm the cache while the game plays).
+// be called from any thread (a loader thread can warm the cache while the game plays). Clips made
+// from recipes are also kept for the whole process, up to a limit, so a later world or scene
+// asking for the same recipe gets them at once.
 #pragma once
 
 #include <filesystem>
@@ -34,8 +36,14 @@ public:
     // The file a sound is made from: its recording if there is one, else its recipe.
     std::optional<std::filesystem::path> SourceFile(std::string_view name) const;
 
-    // Forgets every clip, so edited files are read again.
+    // Forgets every clip, so edited files are read again (an unchanged recipe is still shared).
     void Clear();
+
+    // The most the process keeps of clips made from recipes, in bytes of samples, least recently
+    // used let go first; and what it keeps now.
+    static constexpr std::size_t kSharedLimit = std::size_t(64) << 20;
+    static void SetSharedLimit(std::size_t bytes);
+    static std::size_t SharedBytes();
 
     // Reads a WAV file and converts it to float samples at AudioClip::kSampleRate, keeping mono
     // or stereo (more channels are mixed down to stereo). nullptr and a reason on failure.

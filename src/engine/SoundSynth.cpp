@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -728,6 +733,50 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
     }
 }
 
+// Renders the layers of one clip on helper threads when the clip is long enough to pay for them,
+// handing each layer's buffer over in order; short clips render on the calling thread.
+class LayerWorkers {
+public:
+    using RenderFn = std::function<void(std::size_t, std::vector<float>&)>;
+    LayerWorkers(std::size_t layers, std::size_t frames, RenderFn render) : render_(std::move(render)), done_(layers) {
+        const std::size_t threads =
+            std::min<std::size_t>(layers, std::size_t(std::max(1, SoundSynth::threads.load())));
+        if (threads < 2 || layers * frames < kParallelSamples) return;
+        buffers_.resize(layers);
+        for (std::size_t t = 0; t < threads; ++t)
+            pool_.emplace_back([this] {
+                for (std::size_t li; (li = next_.fetch_add(1)) < buffers_.size();) {
+                    render_(li, buffers_[li]);
+                    std::lock_guard lock(mutex_);
+                    done_[li] = true;
+                    ready_.notify_all();
+                }
+            });
+    }
+    ~LayerWorkers() {
+        next_ = buffers_.size();
+        for (auto& t : pool_) t.join();
+    }
+    // Layer li, rendered (waiting for it if a helper has it) into out.
+    void Take(std::size_t li, std::vector<float>& out) {
+        if (pool_.empty()) return render_(li, out);
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return bool(done_[li]); });
+        out = std::move(buffers_[li]);
+        buffers_[li] = {};
+    }
+
+private:
+    static constexpr std::size_t kParallelSamples = 1 << 18;  // below it, threads cost more than they save
+    RenderFn render_;
+    std::vector<std::vector<float>> buffers_;
+    std::vector<char> done_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::thread> pool_;
+};
+
 std::shared_ptr<AudioClip> RenderRecipe(std::string_view name, const Recipe& rec, std::string& error) {
     const std::int64_t loopFrames = std::llround(rec.length * kRate);
     const double fade = rec.loop == LoopMode::Crossfade ? rec.loopFade : 0.0;
@@ -761,12 +810,18 @@ std::shared_ptr<AudioClip> RenderRecipe(std::string_view name, const Recipe& rec
 
     const int channels = rec.channels;
     std::vector<std::vector<float>> bus(channels, std::vector<float>(static_cast<std::size_t>(renderFrames), 0.0f));
-    std::vector<float> scratch(static_cast<std::size_t>(renderFrames));
+    // Each layer is rendered into a buffer of its own with its own noise, so layers may be made
+    // side by side; they are summed in their order, which keeps every sample the same.
+    auto renderLayer = [&](std::size_t li, std::vector<float>& out) {
+        out.assign(static_cast<std::size_t>(renderFrames), 0.0f);
+        Rng rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull));
+        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out);
+    };
+    LayerWorkers workers(rec.layers.size(), static_cast<std::size_t>(renderFrames), renderLayer);
+    std::vector<float> scratch;
     for (std::size_t li = 0; li < rec.layers.size(); ++li) {
         const Layer& l = rec.layers[li];
-        std::fill(scratch.begin(), scratch.end(), 0.0f);
-        Rng rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull));
-        for (auto& ev : events[li]) RenderEvent(l, ev, rng, scratch);
+        workers.Take(li, scratch);
         if (channels == 1) {
             for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][i] += scratch[i];
         } else {  // constant-power pan

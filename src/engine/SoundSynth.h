@@ -63,6 +63,7 @@
 //     "sequence": {"tempo": 240, "notes": "E6 C6:2"}}]}
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ public:
     // Same from JSON text; a syntax error is reported through error as well.
     static std::shared_ptr<AudioClip> RenderText(std::string_view name, std::string_view text,
                                                  std::string& error);
+
+    // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
+    // samples are the same whatever the number.
+    static inline std::atomic<int> threads{4};
 
     // Frequency in Hz of a note name such as "A4", "C#5", "Bb3"; 0 when the text is not a note.
     static double NoteFrequency(std::string_view note);

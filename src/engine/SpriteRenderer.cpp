@@ -94,10 +94,19 @@ void SpriteRenderer::WorldCorners(Vec3 out[4]) const {
 }
 
 Bounds SpriteRenderer::worldBounds() const {
+    const std::uint64_t stamp = gameObject()->placementStamp();
+    if (boundsKnown_ && stamp == boundsStamp_ && size == boundsSize_ && pivot == boundsPivot_ && sprite == boundsSprite_)
+        return bounds_;
     Vec3 c[4];
     WorldCorners(c);
     Bounds b{c[0], c[0]};
     for (int i = 1; i < 4; ++i) b.Encapsulate(c[i]);
+    bounds_ = b;
+    boundsStamp_ = stamp;
+    boundsSize_ = size;
+    boundsPivot_ = pivot;
+    boundsSprite_ = sprite;
+    boundsKnown_ = true;
     return b;
 }
 

@@ -4,6 +4,7 @@
 // and a far background layer costs only the pixels it shows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace sky {
 class SpriteRenderer final : public Renderer {
     SKY_COMPONENT(SpriteRenderer)
 public:
+    // Changing sprite, size, pivot or flips of a renderer in a running scene: call BoundsChanged()
+    // after, so culling sees the new shape (see Renderer::boundsFollowPlacement).
     // Resource path of an SVG under resources/ without the extension, e.g. "Textures/Plane/body_red".
     std::string sprite;
     Color color = Color::White();  // tint; alpha fades the whole picture
@@ -35,6 +38,7 @@ public:
     // The picture's width and height in the object's local units; zero when the art is missing.
     Vec2 localSize() const;
     Bounds worldBounds() const override;
+    bool boundsFollowPlacement() const override { return true; }
     void Draw(RenderContext& context) override;
 
 private:
@@ -47,6 +51,12 @@ private:
     mutable bool resolved_ = false;
     mutable std::string file_;      // empty when missing
     mutable Vec2 naturalSize_{0};   // CSS pixels
+    // worldBounds as last worked out, and what it was worked out from.
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsStamp_ = 0;
+    mutable Vec2 boundsSize_{0}, boundsPivot_{0};
+    mutable std::string boundsSprite_;
+    mutable bool boundsKnown_ = false;
     // The texture last drawn and the size bucket it was asked at, so a steady sprite skips the
     // cache look-up.
     TextureHandle texture_;

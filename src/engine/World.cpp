@@ -152,20 +152,24 @@ void World::ProcessDestroys(bool endOfFrame) {
     std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
 }
 
+// The sweep over every object runs only after something was destroyed, so a frame in which
+// nothing goes costs nothing here whatever the scene holds.
 void World::Collect() {
-    std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished; });
-    if (!std::exchange(collectDue_, false)) return;  // nothing was destroyed
-    std::erase(live_, nullptr);
-    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
-    std::erase_if(starting_, [](Component* c) { return c == nullptr || c->destroyed_; });
-    for (auto& o : objects_) {
-        auto& comps = o->components_;
-        for (auto& c : comps)
-            if (c->destroyed_) graveyard_.push_back(std::move(c));
-        std::erase(comps, nullptr);
-        if (o->destroyed_) objectGraveyard_.push_back(std::move(o));
+    const bool due = std::exchange(collectDue_, false);
+    if (due) {
+        std::erase(live_, nullptr);
+        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+        std::erase_if(starting_, [](Component* c) { return c == nullptr || c->destroyed_; });
+        for (auto& o : objects_) {
+            auto& comps = o->components_;
+            for (auto& c : comps)
+                if (c->destroyed_) graveyard_.push_back(std::move(c));
+            std::erase(comps, nullptr);
+            if (o->destroyed_) objectGraveyard_.push_back(std::move(o));
+        }
+        std::erase(objects_, nullptr);
     }
-    std::erase(objects_, nullptr);
+    std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished; });
     graveyard_.clear();
     objectGraveyard_.clear();
 }

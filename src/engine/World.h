@@ -250,7 +250,6 @@ private:
 
     Time time_;
     bool inFrame_ = false;
-    bool collectDue_ = false;  // something was destroyed since the last Collect
     bool paused_ = false;
     double fixedAccumulator_ = 0;
 
@@ -260,6 +259,7 @@ private:
     std::vector<std::pair<GameObject*, std::vector<Component*>>> batch_;
     int batchDepth_ = 0;
     std::vector<std::unique_ptr<Component>> graveyard_;
+    bool collectDue_ = false;  // something was destroyed since the last end-of-frame sweep
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
     std::vector<PendingDestroy> pendingDestroys_;
 

@@ -22,6 +22,7 @@ void FitToView::Fit() {
     Vec3 scale = gameObject()->lossyScale();
     if (fitWidth && scale.x != 0) sprite->size.x = std::max(0.0f, 2 * (half.x - inset)) / std::abs(scale.x);
     if (fitHeight && scale.y != 0) sprite->size.y = std::max(0.0f, 2 * (half.y - inset)) / std::abs(scale.y);
+    sprite->BoundsChanged();
 }
 
 SKY_REGISTER_COMPONENT(FitToView);

@@ -41,12 +41,12 @@ Routine AdPictureWidget<Message>::LoadRoutine(std::optional<std::string> url, st
 
 template <class Message>
 void AdPictureWidget<Message>::ShowPicture(const Look& look) {
-    if (auto* texture = gameObject()->GetComponent<UITexture>()) {
+    if (auto* texture = gameObject()->template GetComponent<UITexture>()) {
         texture->SetTexture(_picture.texture);
         texture->SetDimensions(look.size.x, look.size.y);
     }
     if (look.fitCollider)
-        if (auto* box = gameObject()->GetComponent<BoxCollider2D>()) box->SetSize(look.size);
+        if (auto* box = gameObject()->template GetComponent<BoxCollider2D>()) box->SetSize(look.size);
     // Destroyed objects go at the end of the frame; the references are cleared now, so from
     // this moment on the widget no longer counts its placeholder or its spinner as there.
     if (GameObject* empty = _Empty.Get()) world().Destroy(empty);
@@ -62,6 +62,10 @@ void AdPictureWidget<Message>::OnClick(GameObject*) {
     if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);
     AdLinkOpener::Open(world(), *_message);
 }
+
+// clang (14) defines the weak reference's implicit destructor only when a plain function uses
+// it; met only through the explicit instantiations below, it is left undefined at link time.
+[[maybe_unused]] static void UseRefDestructor() { Ref<GameObject> unused; }
 
 template class AdPictureWidget<AdItemMessage>;
 template class AdPictureWidget<AdUnitMessage>;

@@ -98,5 +98,37 @@ TEST_F(AudioBankTest, BrokenFilesAreLoggedOnceAndTreatedAsMissing) {
     EXPECT_TRUE(bank.Get("typo"));
 }
 
+// Clips made from recipes outlive the bank: the next world's bank gets the same samples without
+// making them again, an edited recipe is made afresh, and past the limit the oldest are let go.
+TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
+    Write("hum.json", R"({"length": 0.5, "layers": [{"note": "C4"}]})");
+    Write("buzz.json", R"({"length": 0.5, "layers": [{"wave": "saw", "note": "C3"}]})");
+    std::shared_ptr<AudioClip> first;
+    {
+        SoundBank bank(_root);
+        first = bank.Get("hum");
+        ASSERT_TRUE(first);
+    }
+    SoundBank next(_root);
+    EXPECT_EQ(next.Get("hum"), first);
+
+    Write("hum.json", R"({"length": 0.5, "layers": [{"note": "D4"}]})");
+    next.Clear();
+    auto edited = next.Get("hum");
+    ASSERT_TRUE(edited);
+    EXPECT_NE(edited, first);
+    EXPECT_NE(edited->Samples(), first->Samples());
+
+    // Room for one clip of half a second: the one used longest ago goes.
+    const std::size_t clipBytes = edited->Samples().size() * sizeof(float);
+    SoundBank::SetSharedLimit(clipBytes + clipBytes / 2);
+    EXPECT_LE(SoundBank::SharedBytes(), clipBytes + clipBytes / 2);
+    auto buzz = SoundBank(_root).Get("buzz");
+    EXPECT_EQ(SoundBank(_root).Get("buzz"), buzz);
+    EXPECT_NE(SoundBank(_root).Get("hum"), edited);
+    SoundBank::SetSharedLimit(SoundBank::kSharedLimit);
+    EXPECT_TRUE(_errors.empty());
+}
+
 }  // namespace
 }  // namespace sky

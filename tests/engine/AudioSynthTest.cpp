@@ -110,6 +110,24 @@ TEST(AudioSynthTest, RenderingIsExactAndRepeatable) {
     EXPECT_NE(a->Samples(), other->Samples());
 }
 
+// A long clip's layers are made side by side; the samples must not depend on how many threads.
+TEST(AudioSynthTest, LayersOnHelperThreadsGiveTheSameSamples) {
+    const json recipe = json::parse(R"({"length": 6, "channels": 2, "loop": "wrap", "echo": {"delay": 0.3, "feedback": 0.4, "mix": 0.3},
+        "layers": [{"wave": "noise", "pan": -0.5}, {"instrument": "pluck", "sequence": {"notes": "C4 E4 G4 C5", "fill": true}},
+                   {"instrument": "bell", "note": "C6", "pan": 0.7}, {"instrument": "pad", "note": "C3"},
+                   {"wave": "noise", "freq": 900, "gain": 0.3}]})");
+    std::string error;
+    const int before = SoundSynth::threads;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int threads : {1, 2, 4, 8}) {
+        SoundSynth::threads = threads;
+        clips.push_back(SoundSynth::Render("layers", recipe, error));
+        ASSERT_TRUE(clips.back()) << error;
+    }
+    SoundSynth::threads = before;
+    for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_EQ(clips[i]->Samples(), clips[0]->Samples()) << i;
+}
+
 TEST(AudioSynthTest, WrapLoopFoldsATailOntoTheStart) {
     // A note starting 0.1 s before the end rings 0.4 s: in a wrapped loop its tail opens the clip.
     auto recipe = [](const char* loop) {

@@ -1,10 +1,12 @@
 // Renderers on the render system: visibility callbacks, draw order, trails and particles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/FieldAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Gradient.h"
 #include "engine/ParticleSystem.h"
@@ -112,6 +114,124 @@ TEST(RenderVisibility, CallbacksOnceEachWayAsTheCameraLeavesAndReturns) {
     s.world.Step(kFrame);
     EXPECT_FALSE(sprite->isVisible());
     EXPECT_EQ(counter->invisible, 3);
+}
+
+// A still renderer counting how often culling asks where it is.
+class CountedBox final : public Renderer {
+    SKY_COMPONENT(CountedBox)
+public:
+    mutable int asked = 0;
+    Bounds worldBounds() const override {
+        ++asked;
+        return Bounds::Around(gameObject()->position(), Vec3(1, 1, 0));
+    }
+    bool boundsFollowPlacement() const override { return true; }
+    void Draw(RenderContext&) override {}
+};
+
+// Scenery that holds still is filed away after a few frames; every way it can change brings it
+// back exactly when the old per-frame test would have: one callback each way, no more.
+TEST(RenderVisibility, StillSceneryKeepsItsCallbacksThroughEveryChange) {
+    const Vec3 away{100, 0, 0};
+    struct Case {
+        const char* what;
+        Vec3 start;
+        std::function<void(Scene&, SpriteRenderer*)> change;
+        bool visible;  // after the change
+        int visibleCalls, invisibleCalls;
+    } cases[] = {
+        {"moves into view", away, [](Scene&, SpriteRenderer* r) { r->gameObject()->SetPosition({0, 0, 0}); }, true, 1, 0},
+        {"moves out of view", {0, 0, 0}, [&](Scene&, SpriteRenderer* r) { r->gameObject()->SetPosition(away); }, false, 1, 1},
+        {"its parent brings it", away,
+         [](Scene& s, SpriteRenderer* r) {
+             GameObject* parent = s.world.CreateObject("parent");
+             r->gameObject()->SetParent(parent);
+             s.world.Step(kFrame);
+             s.world.Step(kFrame);
+             parent->SetPosition({-100, 0, 0});
+         },
+         true, 1, 0},
+        {"reparented into view", away,
+         [](Scene& s, SpriteRenderer* r) {
+             GameObject* parent = s.world.CreateObject("to the left");
+             parent->SetPosition({-100, 0, 0});
+             r->gameObject()->SetParent(parent, false);
+         },
+         true, 1, 0},
+        {"grows into view", away,
+         [](Scene&, SpriteRenderer* r) {
+             r->size = {250, 1};
+             r->BoundsChanged();
+         },
+         true, 1, 0},
+        {"grows through the animator's field access", away,
+         [](Scene&, SpriteRenderer* r) { FieldAccess::SetNumber(*r, "size.x", 250); }, true, 1, 0},
+        {"scaled into view", away, [](Scene&, SpriteRenderer* r) { r->gameObject()->SetLocalScale({250, 1, 1}); }, true, 1, 0},
+        {"the camera comes to it", away, [&](Scene& s, SpriteRenderer*) { s.camObject->SetPosition(away + Vec3(0, 0, -10)); }, true, 1, 0},
+        {"the camera leaves it", {0, 0, 0}, [&](Scene& s, SpriteRenderer*) { s.camObject->SetPosition(away + Vec3(0, 0, -10)); }, false, 1, 1},
+        {"switched off in view", {0, 0, 0}, [](Scene&, SpriteRenderer* r) { r->SetEnabled(false); }, false, 1, 1},
+        {"its object deactivated and back", {0, 0, 0},
+         [](Scene& s, SpriteRenderer* r) {
+             r->gameObject()->SetActive(false);
+             s.world.Step(kFrame);
+             r->gameObject()->SetActive(true);
+         },
+         true, 2, 1},
+        {"a far layer at the wide edge", {3 * 10 * 0.57735f * 16 / 9 + 0.45f, 0, 20},
+         [](Scene&, SpriteRenderer*) {}, true, 1, 0},
+        {"moved to a layer the camera leaves out and back", {0, 0, 0},
+         [](Scene& s, SpriteRenderer* r) {
+             s.camera->cullingMask = ~(1 << 5);
+             r->gameObject()->SetLayer(5);
+             for (int i = 0; i <= RenderSystem::kStillFrames; ++i) s.world.Step(kFrame);
+             ASSERT_EQ(s.system->stillCount(), 1u);
+             r->gameObject()->SetLayer(0);
+         },
+         true, 2, 1},
+        {"a far layer past the wide edge", {3 * 10 * 0.57735f * 16 / 9 + 0.55f, 0, 20},
+         [](Scene&, SpriteRenderer*) {}, false, 0, 0},
+    };
+    for (auto& c : cases) {
+        Scene s;
+        SpriteRenderer* sprite = s.Sprite(c.start);
+        auto* counter = sprite->gameObject()->AddComponent<VisibilityCounter>();
+        for (int i = 0; i <= RenderSystem::kStillFrames; ++i) s.world.Step(kFrame);
+        ASSERT_EQ(s.system->stillCount(), 1u) << c.what;
+        c.change(s, sprite);
+        s.world.Step(kFrame);
+        s.world.Step(kFrame);
+        EXPECT_EQ(sprite->isVisible(), c.visible) << c.what;
+        EXPECT_EQ(counter->visible, c.visibleCalls) << c.what;
+        EXPECT_EQ(counter->invisible, c.invisibleCalls) << c.what;
+    }
+}
+
+// Destroyed while filed away, in view or not, alone or beside others: the grid lets go of it and
+// the others go on being culled; still renderers out of every view are not asked where they are.
+TEST(RenderVisibility, StillSceneryOutOfViewCostsNothingAndCanBeDestroyed) {
+    Scene s;
+    std::vector<CountedBox*> boxes;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = s.world.CreateObject("box" + std::to_string(i));
+        o->SetPosition({i < 6 ? float(i) - 3 : 60.0f + 20 * float(i), i < 6 ? 0 : 400.0f, 0});
+        boxes.push_back(o->AddComponent<CountedBox>());
+    }
+    for (int i = 0; i <= RenderSystem::kStillFrames; ++i) s.world.Step(kFrame);
+    EXPECT_EQ(s.system->stillCount(), 12u);
+    for (auto* b : boxes) b->asked = 0;
+    for (int i = 0; i < 10; ++i) s.world.Step(kFrame);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(boxes[std::size_t(i)]->isVisible(), i < 6) << i;
+        if (i >= 6) { EXPECT_EQ(boxes[std::size_t(i)]->asked, 0) << i; }
+    }
+    s.world.DestroyImmediate(boxes[2]->gameObject());
+    s.world.DestroyImmediate(boxes[8]->gameObject());
+    s.world.Destroy(boxes[3]->gameObject());
+    s.world.Step(kFrame);
+    EXPECT_EQ(s.system->stillCount(), 9u);
+    s.camObject->SetPosition({0, 400, -10});
+    s.world.Step(kFrame);
+    for (int i : {0, 1, 4, 5}) EXPECT_FALSE(boxes[std::size_t(i)]->isVisible()) << i;
 }
 
 // Records the order renderers are drawn in.
