@@ -14,14 +14,22 @@ void MeshRenderer::Fields(FieldVisitor& v) {
 }
 
 Bounds MeshRenderer::worldBounds() const {
+    const std::uint64_t stamp = gameObject()->placementStamp();
+    if (boundsKnown_ && stamp == boundsStamp_ && vertices == boundsVertices_) return bounds_;
     glm::mat4 m = gameObject()->localToWorld();
+    Bounds b;
     if (vertices.empty()) {
         Vec3 p(m[3]);
-        return {p, p};
+        b = {p, p};
+    } else {
+        Vec3 first(m * Vec4(vertices[0], 1));
+        b = {first, first};
+        for (const Vec3& v : vertices) b.Encapsulate(Vec3(m * Vec4(v, 1)));
     }
-    Vec3 first(m * Vec4(vertices[0], 1));
-    Bounds b{first, first};
-    for (const Vec3& v : vertices) b.Encapsulate(Vec3(m * Vec4(v, 1)));
+    bounds_ = b;
+    boundsStamp_ = stamp;
+    boundsVertices_ = vertices;
+    boundsKnown_ = true;
     return b;
 }
 

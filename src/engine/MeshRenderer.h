@@ -28,6 +28,12 @@ private:
     std::vector<int> indices_;
     std::vector<char> front_;  // per vertex: in front of the camera
     bool reportedBadIndex_ = false;
+    // worldBounds as last worked out, and what it was worked out from: culling asks every frame,
+    // and most meshes (the ground strips) neither move nor change their vertices.
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsStamp_ = 0;
+    mutable std::vector<Vec3> boundsVertices_;
+    mutable bool boundsKnown_ = false;
 };
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
 #include "engine/SpriteRenderer.h"
@@ -88,6 +89,31 @@ TEST(TransformCache, DestroyedSubtreeReadsInactiveAndUnparented) {
     world.DestroyImmediate(b);
     EXPECT_FALSE(b->activeInHierarchy());
     EXPECT_FLOAT_EQ(b->position().x, 1);  // no parent any more: its local placement is its world one
+}
+
+// A mesh's bounds are kept between asks; moving an ancestor or rewriting the vertices in place
+// (as the sea does every frame) must give the new box at once.
+TEST(TransformCache, MeshBoundsFollowPlacementAndVertices) {
+    World world;
+    GameObject* parent = world.CreateObject("parent");
+    GameObject* o = world.CreateObject("mesh", parent);
+    auto* mesh = o->AddComponent<MeshRenderer>();
+    mesh->vertices = {{0, 0, 0}, {2, 1, 0}};
+    auto expect = [&](Vec3 min, Vec3 max, const char* step) {
+        Bounds b = mesh->worldBounds();
+        EXPECT_EQ(b.min, min) << step;
+        EXPECT_EQ(b.max, max) << step;
+    };
+    expect({0, 0, 0}, {2, 1, 0}, "first");
+    expect({0, 0, 0}, {2, 1, 0}, "asked again");
+    parent->SetPosition({10, 0, 0});
+    expect({10, 0, 0}, {12, 1, 0}, "parent moved");
+    mesh->vertices[1].y = 5;
+    expect({10, 0, 0}, {12, 5, 0}, "vertex rewritten in place");
+    mesh->vertices.push_back({-1, 0, 0});
+    expect({9, 0, 0}, {12, 5, 0}, "vertex added");
+    mesh->vertices.clear();
+    expect({10, 0, 0}, {10, 0, 0}, "no vertices");
 }
 
 class CountVisible final : public Component {
