@@ -1,8 +1,15 @@
 // A decoded sound: interleaved float samples in [-1, 1] at a fixed sample rate, mono or stereo.
 // Clips are immutable once made, so the mixer's thread and the game can share one freely.
+//
+// A clip may also be handed out before its samples exist (a long sound still being made on a
+// worker): its name, rate, channels and length are known from the start, and its samples arrive
+// once, all together. Until then Ready() is false and the mixer plays it as silence while its
+// voices keep time; Samples(), Peak() and Rms() wait for the samples.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,15 +23,26 @@ public:
     // a trailing partial frame is dropped.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
+    // A clip of `frames` frames whose samples Fill brings later.
+    static std::shared_ptr<AudioClip> Pending(std::string name, int sampleRate, int channels, std::int64_t frames);
+    // Hands a pending clip its samples (from any thread, once; later calls are ignored). Samples
+    // of the wrong count are cut or padded with silence, so the length promised stays true.
+    void Fill(std::vector<float> samples);
+    bool Ready() const { return _ready.load(std::memory_order_acquire); }
+
     const std::string& Name() const { return _name; }
     int SampleRate() const { return _sampleRate; }
     int Channels() const { return _channels; }
     std::int64_t Frames() const { return _frames; }
     double Length() const { return static_cast<double>(_frames) / _sampleRate; }  // seconds
-    const std::vector<float>& Samples() const { return _samples; }
+    const std::vector<float>& Samples() const {
+        WaitReady();
+        return _samples;
+    }
 
     // Sample of one channel at a frame; a mono clip answers the same for both channels.
     float At(std::int64_t frame, int channel) const {
+        WaitReady();
         return _samples[static_cast<std::size_t>(frame * _channels + (channel < _channels ? channel : 0))];
     }
 
@@ -32,11 +50,19 @@ public:
     float Rms() const;   // root mean square over all samples; 0 for an empty clip
 
 private:
+    struct PendingTag {};
+    AudioClip(PendingTag, std::string name, int sampleRate, int channels, std::int64_t frames);
+    void WaitReady() const {
+        if (!_ready.load(std::memory_order_acquire)) _ready.wait(false, std::memory_order_acquire);
+    }
+
     std::string _name;
     int _sampleRate;
     int _channels;
     std::int64_t _frames;
     std::vector<float> _samples;
+    std::atomic<bool> _ready{true};
+    std::atomic_flag _filled;  // set by the first Fill
 };
 
 }  // namespace sky

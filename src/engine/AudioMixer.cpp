@@ -176,6 +176,10 @@ void AudioMixer::Mix(float* out, int frames) {
         const std::int64_t length = clip.Frames();
         const double step = static_cast<double>(v.settings.pitch) * clip.SampleRate() / _outputRate;
         const float volume = v.settings.volume;
+        if (!clip.Ready()) {  // still being made: silent, but on time, as if it were playing
+            Move(v, step * frames);
+            continue;
+        }
         for (int i = 0; i < frames; ++i) {
             // Linear interpolation between the two neighbouring frames; a loop reads across its
             // seam, a one-shot fades into its last frame.

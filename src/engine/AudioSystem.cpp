@@ -25,6 +25,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::EndFrame() {
+    SoundBank::LogBackgroundFaults();
     device_->SetPaused(world_.paused());
     device_->Advance(world_.GetTime().deltaTime);
 }

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <list>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/ResourceStore.h"
@@ -43,7 +47,7 @@ public:
     void Keep(std::string key, std::shared_ptr<AudioClip> clip) {
         std::lock_guard lock(mutex_);
         if (index_.count(key)) return;
-        const std::size_t size = clip->Samples().size() * sizeof(float) + key.size();
+        const std::size_t size = std::size_t(clip->Frames() * clip->Channels()) * sizeof(float) + key.size();
         order_.push_front({std::move(key), std::move(clip), size});
         index_.emplace(order_.front().key, order_.begin());
         bytes_ += size;
@@ -79,7 +83,79 @@ private:
     std::size_t limit_ = SoundBank::kSharedLimit;
 };
 
+// Makes long clips on one worker thread, in the order they were asked for. What goes wrong while
+// making (a recipe that renders silence) waits here for the game's thread to log: the log's
+// sinks belong to that thread.
+class ClipWorker {
+public:
+    static ClipWorker& Get() {
+        static ClipWorker worker;
+        return worker;
+    }
+    ~ClipWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        for (auto& job : jobs_) job.clip->Fill({});  // nobody may wait for these for ever
+    }
+    void Make(std::shared_ptr<AudioClip> clip, std::shared_ptr<const SoundSynth::Score> score, std::string file) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(clip), std::move(score), std::move(file)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+    std::vector<std::string> TakeFaults() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(faults_, {});
+    }
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    struct Job {
+        std::shared_ptr<AudioClip> clip;
+        std::shared_ptr<const SoundSynth::Score> score;
+        std::string file;
+    };
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::string error;
+            auto made = SoundSynth::Perform(*job.score, error);
+            job.clip->Fill(made ? std::vector<float>(made->Samples()) : std::vector<float>{});
+            lock.lock();
+            if (!made) faults_.push_back("sound " + job.file + ": " + error);
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    std::vector<std::string> faults_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
+
+void SoundBank::LogBackgroundFaults() {
+    for (auto& fault : ClipWorker::Get().TakeFaults()) Log::Error(fault);
+}
+
+void SoundBank::WaitForBackground() { ClipWorker::Get().WaitIdle(); }
 
 void SoundBank::SetSharedLimit(std::size_t bytes) { RenderedRecipes::Get().SetLimit(bytes); }
 std::size_t SoundBank::SharedBytes() { return RenderedRecipes::Get().bytes(); }
@@ -131,7 +207,14 @@ std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
     }
     std::string key = name + '\n' + text.str();
     if (auto shared = RenderedRecipes::Get().Find(key)) return shared;
-    auto clip = SoundSynth::RenderText(name, text.str(), error);
+    auto score = SoundSynth::ComposeText(name, text.str(), error);
+    std::shared_ptr<AudioClip> clip;
+    if (score && SoundSynth::Frames(*score) >= std::int64_t(kBackgroundSeconds * AudioClip::kSampleRate)) {
+        clip = AudioClip::Pending(name, AudioClip::kSampleRate, SoundSynth::Channels(*score), SoundSynth::Frames(*score));
+        ClipWorker::Get().Make(clip, std::move(score), recipe.string());
+    } else if (score) {
+        clip = SoundSynth::Perform(*score, error);
+    }
     if (!clip) Log::Error("sound " + recipe.string() + ": " + error);
     else RenderedRecipes::Get().Keep(std::move(key), clip);
     return clip;

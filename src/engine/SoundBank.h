@@ -39,6 +39,15 @@ public:
     // Forgets every clip, so edited files are read again (an unchanged recipe is still shared).
     void Clear();
 
+    // Recipes at least this long (music and ambience beds) are made on a worker thread: Get
+    // hands out the clip at once, silent until it is made (see AudioClip), so entering a map never
+    // waits for its music. A fault found while making it is logged by LogBackgroundFaults.
+    static constexpr double kBackgroundSeconds = 8.0;
+    // Logs, on the calling (game) thread, what went wrong on the worker since the last call.
+    static void LogBackgroundFaults();
+    // Returns once the worker has made every clip asked of it so far.
+    static void WaitForBackground();
+
     // The most the process keeps of clips made from recipes, in bytes of samples, least recently
     // used let go first; and what it keeps now.
     static constexpr std::size_t kSharedLimit = std::size_t(64) << 20;

@@ -777,13 +777,28 @@ private:
     std::vector<std::thread> pool_;
 };
 
-std::shared_ptr<AudioClip> RenderRecipe(std::string_view name, const Recipe& rec, std::string& error) {
-    const std::int64_t loopFrames = std::llround(rec.length * kRate);
+}  // namespace
+
+// A recipe read and checked, with every layer's notes laid out.
+class SoundSynth::Score {
+public:
+    std::string name;
+    Recipe rec;
+    std::vector<std::vector<Event>> events;  // per layer
+    double reach = 0;                        // seconds to the end of the last note
+};
+
+namespace {
+
+std::shared_ptr<const SoundSynth::Score> ComposeRecipe(std::string_view name, Recipe rec, std::string& error) {
+    auto score = std::make_shared<SoundSynth::Score>();
+    score->name = std::string(name);
     const double fade = rec.loop == LoopMode::Crossfade ? rec.loopFade : 0.0;
     const double holdDefault = rec.loop == LoopMode::Crossfade ? rec.length + fade : rec.length;
 
     // Gather every layer's notes first: a wrapped loop needs to know how far its tails reach.
-    std::vector<std::vector<Event>> events(rec.layers.size());
+    auto& events = score->events;
+    events.resize(rec.layers.size());
     double reach = rec.length;
     for (std::size_t li = 0; li < rec.layers.size(); ++li) {
         const Layer& l = rec.layers[li];
@@ -796,6 +811,20 @@ std::shared_ptr<AudioClip> RenderRecipe(std::string_view name, const Recipe& rec
         }
         for (auto& ev : events[li]) reach = std::max(reach, ev.start + EventLength(l.env, ev.hold));
     }
+    score->reach = reach;
+    score->rec = std::move(rec);
+    return score;
+}
+
+std::int64_t LoopFrames(const Recipe& rec) { return std::llround(rec.length * kRate); }
+
+std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::string& error) {
+    const Recipe& rec = score.rec;
+    const auto& events = score.events;
+    const std::string_view name = score.name;
+    const double reach = score.reach;
+    const std::int64_t loopFrames = LoopFrames(rec);
+    const double fade = rec.loop == LoopMode::Crossfade ? rec.loopFade : 0.0;
     double echoTail = 0;
     if (rec.echo.mix > 0 && rec.echo.feedback > 0)
         echoTail = rec.echo.delay * std::log(0.001) / std::log(rec.echo.feedback);
@@ -933,17 +962,19 @@ double SoundSynth::NoteFrequency(std::string_view note) {
     return 440.0 * std::exp2((midi - 69) / 12.0);
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Render(std::string_view name, const nlohmann::json& recipe, std::string& error) {
+std::shared_ptr<const SoundSynth::Score> SoundSynth::Compose(std::string_view name, const nlohmann::json& recipe,
+                                                             std::string& error) {
     Reader reader;
     Recipe rec;
     if (!ReadRecipe(reader, name, recipe, rec)) {
         error = reader.error;
         return nullptr;
     }
-    return RenderRecipe(name, rec, error);
+    return ComposeRecipe(name, std::move(rec), error);
 }
 
-std::shared_ptr<AudioClip> SoundSynth::RenderText(std::string_view name, std::string_view text, std::string& error) {
+std::shared_ptr<const SoundSynth::Score> SoundSynth::ComposeText(std::string_view name, std::string_view text,
+                                                                 std::string& error) {
     json j;
     try {
         j = json::parse(text.begin(), text.end());
@@ -951,7 +982,24 @@ std::shared_ptr<AudioClip> SoundSynth::RenderText(std::string_view name, std::st
         error = e.what();  // names the byte where the syntax broke
         return nullptr;
     }
-    return Render(name, j, error);
+    return Compose(name, j, error);
+}
+
+std::int64_t SoundSynth::Frames(const Score& score) { return LoopFrames(score.rec); }
+int SoundSynth::Channels(const Score& score) { return score.rec.channels; }
+
+std::shared_ptr<AudioClip> SoundSynth::Perform(const Score& score, std::string& error) {
+    return PerformScore(score, error);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Render(std::string_view name, const nlohmann::json& recipe, std::string& error) {
+    auto score = Compose(name, recipe, error);
+    return score ? Perform(*score, error) : nullptr;
+}
+
+std::shared_ptr<AudioClip> SoundSynth::RenderText(std::string_view name, std::string_view text, std::string& error) {
+    auto score = ComposeText(name, text, error);
+    return score ? Perform(*score, error) : nullptr;
 }
 
 }  // namespace sky

@@ -64,6 +64,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,19 @@ public:
     // Same from JSON text; a syntax error is reported through error as well.
     static std::shared_ptr<AudioClip> RenderText(std::string_view name, std::string_view text,
                                                  std::string& error);
+
+    // Render in two steps: Compose reads and checks a recipe and lays out its notes, which is
+    // quick and finds every fault but "renders silence"; Perform makes the samples, on any
+    // thread. Between the two the clip's size is known, so a long clip can be handed out while
+    // a worker is still making it.
+    class Score;
+    static std::shared_ptr<const Score> Compose(std::string_view name, const nlohmann::json& recipe,
+                                                std::string& error);
+    static std::shared_ptr<const Score> ComposeText(std::string_view name, std::string_view text,
+                                                    std::string& error);
+    static std::int64_t Frames(const Score& score);  // frames of the clip Perform will make
+    static int Channels(const Score& score);
+    static std::shared_ptr<AudioClip> Perform(const Score& score, std::string& error);
 
     // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
     // samples are the same whatever the number.

@@ -12,6 +12,7 @@
 
 #include "WavData.h"
 #include "engine/Log.h"
+#include "engine/SoundSynth.h"
 
 namespace sky {
 namespace {
@@ -128,6 +129,36 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
     EXPECT_NE(SoundBank(_root).Get("hum"), edited);
     SoundBank::SetSharedLimit(SoundBank::kSharedLimit);
     EXPECT_TRUE(_errors.empty());
+}
+
+// A long recipe (music) is handed out at once, its size known, and made on the worker: the samples
+// are those the recipe always makes. A long recipe that turns out silent is logged on the thread
+// that asks for the worker's faults, and its clip stays silent rather than missing.
+TEST_F(AudioBankTest, LongRecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
+    const std::string tune = R"({"length": 9, "channels": 2, "loop": "wrap", "layers": [
+        {"instrument": "marimba", "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
+    const std::string hush = R"({"length": 9, "layers": [{"gain": 0}]})";
+    Write("tune.json", tune);
+    Write("hush.json", hush);
+    SoundBank bank(_root);
+    auto clip = bank.Get("tune");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Frames(), 9 * AudioClip::kSampleRate);
+    std::string error;
+    auto direct = SoundSynth::RenderText("tune", tune, error);
+    ASSERT_TRUE(direct) << error;
+    EXPECT_EQ(clip->Samples(), direct->Samples());  // waits for the worker
+
+    auto silent = bank.Get("hush");
+    ASSERT_TRUE(silent);
+    SoundBank::WaitForBackground();
+    EXPECT_TRUE(silent->Ready());
+    EXPECT_TRUE(_errors.empty());  // not logged from the worker
+    SoundBank::LogBackgroundFaults();
+    ASSERT_EQ(_errors.size(), 1u);
+    EXPECT_NE(_errors[0].find("hush.json: renders silence"), std::string::npos) << _errors[0];
+    EXPECT_EQ(silent->Peak(), 0.0f);
 }
 
 }  // namespace

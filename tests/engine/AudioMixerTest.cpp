@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,35 @@ TEST_F(AudioMixerTest, VolumeAndPitchAreKeptInRange) {
     VoiceId empty = mixer.Start(nullptr);  // nothing to play: ends at once
     EXPECT_FALSE(mixer.IsPlaying(empty));
     EXPECT_FALSE(mixer.IsPlaying(12345));
+}
+
+// A clip still being made plays as silence but keeps time, so a loop that becomes ready joins in
+// where it would have been; a one-shot still ends after its length.
+TEST_F(AudioMixerTest, AClipStillBeingMadeIsSilentButKeepsTime) {
+    const std::int64_t frames = AudioClip::kSampleRate;  // 1 s
+    auto loop = AudioClip::Pending("later", AudioClip::kSampleRate, 1, frames);
+    auto once = AudioClip::Pending("once", AudioClip::kSampleRate, 1, frames / 2);
+    VoiceId l = mixer.Start(loop, {.loop = true});
+    VoiceId o = mixer.Start(once);
+    std::vector<float> out(2 * 4410);
+    for (int i = 0; i < 3; ++i) mixer.Mix(out.data(), 4410);  // 0.3 s
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    EXPECT_NEAR(mixer.Position(l), 0.3, 1e-6);
+    for (int i = 0; i < 3; ++i) mixer.Mix(out.data(), 4410);
+    EXPECT_FALSE(mixer.IsPlaying(o));
+
+    std::vector<float> ramp(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / float(frames);
+    loop->Fill(ramp);
+    loop->Fill(std::vector<float>(std::size_t(frames), 1.0f));  // only the first fill counts
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.6f, 1e-3f);  // 0.6 s into the ramp
+    EXPECT_EQ(loop->Frames(), frames);
+    EXPECT_FLOAT_EQ(loop->Samples().back(), ramp.back());
+
+    once->Fill({0.5f});  // too few samples: padded with silence to the promised length
+    EXPECT_EQ(once->Samples().size(), std::size_t(frames / 2));
+    EXPECT_EQ(once->Samples()[1], 0.0f);
 }
 
 }  // namespace
