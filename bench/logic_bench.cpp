@@ -14,6 +14,7 @@
 //  BM_MapBareBox2D/M      the floor for it: bare Box2D with the same bodies, joints, moves and
 //                         queries
 //  BM_SceneTeardown/N     destroying every object of the map at N x content
+//  BM_SceneLoad/N         building the map again at N x content, with its first frame
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -340,6 +341,31 @@ void BM_SceneTeardown(benchmark::State& state) {
     state.counters["sprites"] = double(objects);
 }
 BENCHMARK(BM_SceneTeardown)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The map read and built again at N x content, with its first frame, as entering the scene does
+// once its pictures and sounds are made.
+void BM_SceneLoad(benchmark::State& state) {
+    const int copies = int(state.range(0));
+    Map map("e_01", copies, false);
+    if (!map.ok) {
+        state.SkipWithError("e_01 did not boot");
+        return;
+    }
+    map.host->Frame(kFrame);
+    World& world = map.host->world();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (GameObject* root : std::vector<GameObject*>(world.activeScene().roots)) world.DestroyImmediate(root);
+        map.host->Frame(kFrame);
+        state.ResumeTiming();
+        world.LoadSceneNow("e_01");
+        map.host->Frame(kFrame);
+    }
+    objects = world.FindObjectsOfType<SpriteRenderer>(true).size();
+    state.counters["sprites"] = double(objects);
+}
+BENCHMARK(BM_SceneLoad)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace sky

@@ -218,15 +218,24 @@ int GameHost::Run() {
         }
         return 0;
     }
-    // Windowed: real time, one frame per display refresh.
-    auto last = std::chrono::steady_clock::now();
+    // Windowed: real time, one frame per display refresh. The swap waits for the refresh where
+    // vsync works; where it does not (virtual machines, remote and virtual desktops, drivers that
+    // ignore it) the loop waits out the rest of the refresh itself, so the game never spends a
+    // core drawing frames nobody sees.
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / (display_ ? display_->RefreshRate() : 60.0)));
+    auto last = Clock::now();
+    auto next = last;
     while (!platform().quitRequested()) {
-        auto now = std::chrono::steady_clock::now();
+        auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         Frame(dt);
         if (options_.seconds && RunTime() >= *options_.seconds) break;
-        if (!display_ || !display_->IsWindow()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        next += period;
+        if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
+        else next = end;  // a slow frame: start counting again, never race to catch up
     }
     return 0;
 }

@@ -28,6 +28,8 @@ public:
     // The on-screen centre of an object (pixels, top-left origin), if it is on screen.
     virtual std::optional<Vec2> ScreenCentre(GameObject& object) = 0;
     virtual bool IsWindow() const { return false; }
+    // Frames a second the screen shows: a window's monitor refresh, 60 where nobody says.
+    virtual double RefreshRate() const { return 60.0; }
 
     // Asks for a new screen size in pixels (a touch script's size step): a window is resized as
     // the user would, an offscreen picture at once. The change arrives through `resized`.

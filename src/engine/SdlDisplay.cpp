@@ -88,6 +88,14 @@ void SdlDisplay::SetFullscreen(bool on) {
     fullscreen_ = on;
 }
 
+double SdlDisplay::RefreshRate() const {
+    RenderDevice* device = renderer_.device();
+    SDL_Window* w = device ? device->NativeWindow() : nullptr;
+    SDL_DisplayMode mode{};
+    if (w && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate >= 24) return mode.refresh_rate;
+    return Display::RefreshRate();
+}
+
 bool SdlDisplay::PumpEvents(Input& input) {
     bool open = true;
     SDL_Event e;

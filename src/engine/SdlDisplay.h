@@ -28,6 +28,7 @@ public:
     std::vector<std::pair<std::string, bool>> TakeScreenshotResults() override;
     std::optional<Vec2> ScreenCentre(GameObject& object) override;
     bool IsWindow() const override { return window_; }
+    double RefreshRate() const override;
     void RequestSize(glm::ivec2 size) override;
 
 private:

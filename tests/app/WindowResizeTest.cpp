@@ -25,6 +25,7 @@
 
 #include "TestGame.h"
 #include "app/GameHost.h"
+#include "engine/Display.h"
 #include "engine/Platform.h"
 #include "engine/RenderDevice.h"
 #include "engine/RenderSystem.h"
@@ -228,6 +229,41 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
         }
         EXPECT_GT(compared, 3) << size.x << "x" << size.y;
     }
+}
+
+// Xvfb's swap does not wait for a refresh, as on many virtual machines and remote desktops: the
+// window's loop must pace itself to the display rather than draw as fast as the CPU allows.
+TEST(WindowResizeTest, AWindowWhoseSwapDoesNotWaitStillDrawsOneFramePerRefresh) {
+    auto xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
+    if (!xvfb || !openbox)
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs them); "
+                     << (!xvfb ? "Xvfb" : "openbox") << " is not installed";
+    VirtualDesktop desktop;
+    std::string why;
+    ASSERT_TRUE(desktop.Start(*xvfb, *openbox, {1280, 720}, why)) << why;
+    ScopedEnv env;
+    env.Set("DISPLAY", desktop.display.c_str());
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    test::TempDir data;
+    Options o;
+    o.scene = "title";
+    o.width = 640;
+    o.height = 360;
+    o.offline = true;
+    o.seconds = 1.5;
+    o.dataDir = data.path().string();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler windowLibraries;  // as above: the window's libraries keep memory
+#endif
+    GameHost host(o);
+    ASSERT_EQ(host.Run(), 0);
+    Display* display = Display::Of(host.world());
+    ASSERT_TRUE(display && display->IsWindow());
+    const double refresh = display->RefreshRate();
+    // Slower is fine (a loaded machine); many more frames than refreshes means the loop spins.
+    EXPECT_LE(double(host.world().GetTime().frameCount), 1.5 * refresh * 1.2 + 5) << "at " << refresh << " Hz";
+    EXPECT_GT(host.world().GetTime().frameCount, 3);
 }
 
 }  // namespace
