@@ -20,7 +20,10 @@
 #include "RenderFloor.h"
 #include "app/GameHost.h"
 #include "engine/RenderDevice.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/RenderSystem.h"
+#include "engine/SpriteRenderer.h"
 
 namespace sky {
 namespace {
@@ -124,6 +127,43 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
     state.counters["whole_floor_ms"] = wholeBare / turns * 1e3;
     state.counters["whole_mpx"] = whole.pixels() / 1e6;
 }
+
+// Growth with the sprite count: e_01 at 1280x720 with N more lanterns scattered over the view
+// (children of the camera, so they stay in it), each about 30 x 30 px. `extra_ms` is the frame's
+// cost over N = 0, `us_per_sprite` that divided by N: flat when the cost grows linearly.
+void BM_SpritesOnScreen(benchmark::State& state) {
+    const int extra = int(state.range(0));
+    RunningScene run({"e_01", "e_01"}, {1280, 720}, "gl");
+    Camera* camera = run.ok ? Camera::main() : nullptr;
+    if (!camera) {
+        state.SkipWithError("the scene does not boot");
+        return;
+    }
+    double base = 0;
+    for (int turn = 0; turn < kTurns; ++turn) base += run.Turn(true) / kTurns;
+    std::mt19937 random(7);
+    const float halfHeight = camera->orthographicSize;
+    const float halfWidth = halfHeight * 1280.0f / 720.0f;
+    std::uniform_real_distribution<float> x(-halfWidth, halfWidth), y(-halfHeight, halfHeight);
+    for (int i = 0; i < extra; ++i) {
+        GameObject* o = run.host->world().CreateObject("lantern", camera->gameObject());
+        o->SetLocalPosition({x(random), y(random), 5.0f});
+        auto* sprite = o->AddComponent<SpriteRenderer>();
+        sprite->sprite = "Textures/World/lantern";
+        sprite->size = {0.0f, halfHeight * 2.0f * 30.0f / 720.0f};
+        sprite->sortingOrder = 1000;
+    }
+    run.host->Advance(0.5, kFrame);  // the new art rasterised
+    double ours = 0;
+    for (auto _ : state)
+        for (int turn = 0; turn < kTurns; ++turn) ours += run.Turn(true);
+    const double turns = double(kTurns) * double(state.iterations());
+    state.counters["frame_ms"] = ours / turns * 1e3;
+    state.counters["extra_ms"] = (ours / turns - base) * 1e3;
+    if (extra > 0) state.counters["us_per_sprite"] = (ours / turns - base) * 1e6 / extra;
+    state.counters["shapes"] = double(run.capture.shapes.size());
+}
+BENCHMARK(BM_SpritesOnScreen)->Arg(0)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (const char* renderer : {"gl", "software"})
