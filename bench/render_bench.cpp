@@ -2,14 +2,20 @@
 // 1280x720, 1920x1080 and 2560x1440, on the GL backend (EGL on the software rasteriser) and on
 // the software fallback. Counters:
 //   frame_ms  one drawn frame (logic, physics, drawing; GL work included, read back at the end)
+//   frame_cpu_ms, floor_cpu_ms  the process's CPU time over the same frames, every thread
+//             counted (the rasteriser's too): what the frame costs a machine with fewer cores
 //   logic_ms  one frame of the same scene with drawing off
 //   floor_ms  the same textures and triangles drawn by the bare GL floor (RenderFloor.h)
-//   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms
+//   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms (the floor draws
+//             every captured shape whole, so the GL backend's cut of what later opaque quads
+//             cover shows as a ratio below 1)
 //   draws, triangles, mpx  of the captured frame (mpx: million pixels covered, overlaps counted)
 //   whole_floor_ms, whole_mpx  the floor for the same frame drawn without the device's savings
 //             (pictures whole with their transparent borders, invisible shapes, all blended)
 // The three are timed in turns, so machine load hits them alike.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,6 +37,13 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerTurn = 20;
 constexpr int kTurns = 5;
+
+// CPU seconds the whole process has used, all threads.
+double ProcessCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
 
 struct SceneCase {
     const char* scene;
@@ -99,7 +112,7 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
         state.SkipWithError("the GL floor does not start");
         return;
     }
-    double ours = 0, logic = 0, bare = 0, wholeBare = 0;
+    double ours = 0, logic = 0, bare = 0, wholeBare = 0, oursCpu = 0, bareCpu = 0;
     auto timeFloor = [](bench::RenderFloor& f) {
         f.MakeCurrent();
         auto start = std::chrono::steady_clock::now();
@@ -109,15 +122,22 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
     };
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
+            const double cpu0 = ProcessCpuSeconds();
             ours += run.Turn(true);
+            const double cpu1 = ProcessCpuSeconds();
             logic += run.Turn(false);
+            const double cpu2 = ProcessCpuSeconds();
             bare += timeFloor(floor);
+            bareCpu += (ProcessCpuSeconds() - cpu2) / kFramesPerTurn;
+            oursCpu += (cpu1 - cpu0) / kFramesPerTurn;
             wholeBare += timeFloor(whole);
         }
     }
     const double turns = double(kTurns) * double(state.iterations());
     state.counters["frame_ms"] = ours / turns * 1e3;
     state.counters["logic_ms"] = logic / turns * 1e3;
+    state.counters["frame_cpu_ms"] = oursCpu / turns * 1e3;
+    state.counters["floor_cpu_ms"] = bareCpu / turns * 1e3;
     state.counters["floor_ms"] = bare / turns * 1e3;
     state.counters["ratio"] = ours / bare;
     state.counters["draw_ratio"] = (ours - logic) / bare;

@@ -4,6 +4,10 @@
 // finished (or read); a draw call covers every run of shapes that share a texture page and a clip
 // rect. Small pictures share 2048-pixel atlas pages, so a scene of sprites is a handful of calls.
 // Textures are uploaded once, premultiplied; nothing is re-sent that has not changed.
+//
+// The software rasteriser pays for every pixel of every shape, so before a batch goes out the
+// parts of upright quads that a later opaque upright quad covers are cut away (a sky behind
+// hills and ground is then drawn only where it shows).
 #include "engine/GlBackend.h"
 
 #include "engine/Log.h"
@@ -80,6 +84,10 @@ constexpr std::size_t kMaxAtlasPages = 4;
 // Triangles reaching further than this off the target are cut first, which keeps far-off points
 // (1e30 from a near-degenerate projection) from losing precision in the rasteriser.
 constexpr float kGlGuardBand = 8192.0f;
+// Opaque quads smaller than this (in pixels) are not worth cutting other shapes around.
+constexpr float kMinOccluderArea = 64.0f * 64.0f;
+// A quad cut into more pieces than this is drawn whole: the pieces would cost more than the pixels.
+constexpr std::size_t kMaxPieces = 16;
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
@@ -128,6 +136,42 @@ std::uint32_t Premultiplied(std::uint32_t argb) {
 }
 
 class GlBackend;
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool Empty() const { return !(x0 < x1 && y0 < y1); }
+    bool Contains(const Box& b) const { return x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1; }
+    bool Overlaps(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+};
+
+// One shape of a batch: its indices and run; quad when it came as one.
+struct BatchShape {
+    std::uint32_t first;
+    std::uint32_t count;
+    std::uint32_t run;
+    bool quad;
+};
+
+// An opaque upright quad, within its clip, and the shape it is.
+struct Occluder {
+    Box box;
+    std::size_t shape;
+};
+
+// Appends what is left of `piece` outside `hole`: up to four boxes whose edges are the hole's own
+// coordinates, so they meet the hole's shape without gap or overlap.
+void Subtract(const Box& piece, const Box& hole, std::vector<Box>& out) {
+    if (!piece.Overlaps(hole)) {
+        out.push_back(piece);
+        return;
+    }
+    const float top = std::max(piece.y0, hole.y0);
+    const float bottom = std::min(piece.y1, hole.y1);
+    if (hole.y0 > piece.y0) out.push_back({piece.x0, piece.y0, piece.x1, hole.y0});
+    if (hole.y1 < piece.y1) out.push_back({piece.x0, hole.y1, piece.x1, piece.y1});
+    if (hole.x0 > piece.x0) out.push_back({piece.x0, top, hole.x0, bottom});
+    if (hole.x1 < piece.x1) out.push_back({hole.x1, top, piece.x1, bottom});
+}
 
 // One atlas page: rows of pictures packed left to right, each with a one-pixel border copied
 // from its edge so filtering never reaches a neighbour. Space comes back when the page empties.
@@ -422,6 +466,7 @@ public:
         vertices_.clear();
         indices_.clear();
         runs_.clear();
+        shapes_.clear();
         clip_.reset();
         blend_ = true;
         gl_.Disable(GL_SCISSOR_TEST);
@@ -533,6 +578,8 @@ public:
             vertices_.push_back({v.position.x, v.position.y, uv.x, uv.y, ToByte(v.colour.r), ToByte(v.colour.g),
                                  ToByte(v.colour.b), ToByte(v.colour.a)});
         }
+        shapes_.push_back({static_cast<std::uint32_t>(indices_.size()), static_cast<std::uint32_t>(count),
+                           static_cast<std::uint32_t>(runs_.size() - 1), false});
         if (indices.empty()) {
             for (std::size_t i = 0; i < count; ++i) indices_.push_back(base + static_cast<std::uint32_t>(i));
         } else {
@@ -552,6 +599,7 @@ public:
         vertices_.push_back({corners[1].x, corners[1].y, hi.x, lo.y, r, g, b, a});
         vertices_.push_back({corners[2].x, corners[2].y, hi.x, hi.y, r, g, b, a});
         vertices_.push_back({corners[3].x, corners[3].y, lo.x, hi.y, r, g, b, a});
+        shapes_.push_back({static_cast<std::uint32_t>(indices_.size()), 6, static_cast<std::uint32_t>(runs_.size() - 1), true});
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         runs_.back().count += 6;
         return true;
@@ -665,11 +713,10 @@ private:
     void Flush() {
         if (runs_.empty() || indices_.empty()) {
             runs_.clear();
-                return;
+            shapes_.clear();
+            return;
         }
-        // Plain triangle lists in drawing order, one upload.
-        expanded_.resize(indices_.size());
-        for (std::size_t i = 0; i < indices_.size(); ++i) expanded_[i] = vertices_[indices_[i]];
+        Expand();
         gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(expanded_.size() * sizeof(GlVertex)), expanded_.data(),
                        GL_STREAM_DRAW);
@@ -712,13 +759,127 @@ private:
         vertices_.clear();
         indices_.clear();
         runs_.clear();
+        shapes_.clear();
+    }
+
+    // The corners of an upright quad (two distinct x and two distinct y values, one corner at
+    // each pairing) as its box; false for any other shape.
+    bool UprightBox(const BatchShape& shape, Box& box) const {
+        if (!shape.quad) return false;
+        const GlVertex* c = &vertices_[indices_[shape.first]];
+        box = {c[0].x, c[0].y, c[0].x, c[0].y};
+        for (int k = 1; k < 4; ++k)
+            box = {std::min(box.x0, c[k].x), std::min(box.y0, c[k].y), std::max(box.x1, c[k].x), std::max(box.y1, c[k].y)};
+        unsigned seen = 0;
+        for (int k = 0; k < 4; ++k) {
+            const bool onX = c[k].x == box.x0 || c[k].x == box.x1;
+            const bool onY = c[k].y == box.y0 || c[k].y == box.y1;
+            if (!onX || !onY) return false;
+            seen |= 1u << ((c[k].x == box.x1 ? 1 : 0) + (c[k].y == box.y1 ? 2 : 0));
+        }
+        return seen == 0xFu && !box.Empty();
+    }
+
+    Box Bounds(const BatchShape& shape) const {
+        const GlVertex& v0 = vertices_[indices_[shape.first]];
+        Box box{v0.x, v0.y, v0.x, v0.y};
+        for (std::uint32_t i = shape.first + 1; i < shape.first + shape.count; ++i) {
+            const GlVertex& v = vertices_[indices_[i]];
+            box = {std::min(box.x0, v.x), std::min(box.y0, v.y), std::max(box.x1, v.x), std::max(box.y1, v.y)};
+        }
+        return box;
+    }
+
+    void AppendWhole(const BatchShape& shape) {
+        for (std::uint32_t i = shape.first; i < shape.first + shape.count; ++i) expanded_.push_back(vertices_[indices_[i]]);
+    }
+
+    // The quad's pieces, each with the corners' places and the texture coordinates between them
+    // as the whole quad has them there.
+    void AppendPieces(const BatchShape& shape, const Box& whole, const std::vector<Box>& pieces) {
+        const GlVertex* c = &vertices_[indices_[shape.first]];
+        glm::vec2 uvAt[2][2];
+        for (int k = 0; k < 4; ++k) uvAt[c[k].x == whole.x1 ? 1 : 0][c[k].y == whole.y1 ? 1 : 0] = {c[k].u, c[k].v};
+        auto mix = [](glm::vec2 a, glm::vec2 b, float f) { return a * (1.0f - f) + b * f; };
+        for (const Box& p : pieces) {
+            GlVertex q[4];
+            for (int k = 0; k < 4; ++k) {
+                q[k] = c[k];
+                q[k].x = c[k].x == whole.x0 ? p.x0 : p.x1;
+                q[k].y = c[k].y == whole.y0 ? p.y0 : p.y1;
+                const float fx = (q[k].x - whole.x0) / (whole.x1 - whole.x0);
+                const float fy = (q[k].y - whole.y0) / (whole.y1 - whole.y0);
+                const glm::vec2 uv = mix(mix(uvAt[0][0], uvAt[1][0], fx), mix(uvAt[0][1], uvAt[1][1], fx), fy);
+                q[k].u = uv.x;
+                q[k].v = uv.y;
+            }
+            expanded_.insert(expanded_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        }
+    }
+
+    // Plain triangle lists in drawing order, without what later opaque upright quads cover;
+    // each run's first and count then refer to them.
+    void Expand() {
+        occluders_.clear();
+        for (std::size_t i = 0; i < shapes_.size(); ++i) {
+            const Run& run = runs_[shapes_[i].run];
+            Box box{};
+            if (run.blend || !UprightBox(shapes_[i], box)) continue;
+            if (run.clip) {
+                auto toInt = [](float v) { return static_cast<float>(static_cast<GLint>(std::clamp(v, -1.0e6f, 1.0e6f))); };
+                const ScreenRect& c = *run.clip;
+                box = {std::max(box.x0, toInt(c.x)), std::max(box.y0, toInt(c.y)), std::min(box.x1, toInt(c.x) + toInt(c.w)),
+                       std::min(box.y1, toInt(c.y) + toInt(c.h))};
+            }
+            if (!box.Empty() && (box.x1 - box.x0) * (box.y1 - box.y0) >= kMinOccluderArea)
+                occluders_.push_back({box, i});
+        }
+        expanded_.clear();
+        for (Run& run : runs_) run.count = 0;
+        std::size_t later = 0;  // the first occluder drawn after the current shape
+        std::uint32_t runAt = ~0u;
+        for (std::size_t i = 0; i < shapes_.size(); ++i) {
+            const BatchShape& shape = shapes_[i];
+            if (shape.run != runAt) {
+                runAt = shape.run;
+                runs_[runAt].first = static_cast<int>(expanded_.size());
+            }
+            const std::size_t before = expanded_.size();
+            while (later < occluders_.size() && occluders_[later].shape <= i) ++later;
+            if (later == occluders_.size()) {
+                AppendWhole(shape);
+            } else {
+                const Box bounds = Bounds(shape);
+                bool hidden = false;
+                bool cut = false;
+                for (std::size_t j = later; j < occluders_.size() && !hidden; ++j) {
+                    hidden = occluders_[j].box.Contains(bounds);
+                    cut = cut || occluders_[j].box.Overlaps(bounds);
+                }
+                Box whole{};
+                if (!hidden && cut && UprightBox(shape, whole)) {
+                    pieces_.assign(1, whole);
+                    for (std::size_t j = later; j < occluders_.size() && pieces_.size() <= kMaxPieces; ++j) {
+                        if (!occluders_[j].box.Overlaps(whole)) continue;
+                        cutPieces_.clear();
+                        for (const Box& p : pieces_) Subtract(p, occluders_[j].box, cutPieces_);
+                        pieces_.swap(cutPieces_);
+                    }
+                    if (pieces_.size() <= kMaxPieces) AppendPieces(shape, whole, pieces_);
+                    else AppendWhole(shape);
+                } else if (!hidden) {
+                    AppendWhole(shape);
+                }
+            }
+            runs_[runAt].count += static_cast<int>(expanded_.size() - before);
+        }
     }
 
     struct Run {
         GLuint texture;
         std::optional<ScreenRect> clip;
         bool blend;
-        int first;  // index of the first index
+        int first;  // index of the first index; once expanded, of the first vertex sent
         int count;
     };
 
@@ -745,6 +906,10 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<GlVertex> expanded_;
     std::vector<Run> runs_;
+    std::vector<BatchShape> shapes_;
+    std::vector<Occluder> occluders_;
+    std::vector<Box> pieces_;
+    std::vector<Box> cutPieces_;
     std::vector<std::uint32_t> scratch_;
     std::vector<std::unique_ptr<AtlasPage>> pages_;
 };

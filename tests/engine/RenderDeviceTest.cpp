@@ -428,6 +428,39 @@ TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
     device->SetCapture(nullptr);
 }
 
+// What a later opaque picture covers may be left undrawn; what it does not cover (outside its
+// clip, or drawn after it) must look as if everything had been drawn in order.
+TEST_P(RenderDeviceOn, OpaquePicturesHideOnlyWhatTheyCover) {
+    auto device = Offscreen(160, 120);
+    ASSERT_NE(device, nullptr);
+    std::vector<std::uint32_t> halvesPixels(16 * 16, 0xFFFF0000u);  // red left half, green right half
+    for (int y = 0; y < 16; ++y) std::fill(halvesPixels.begin() + y * 16 + 8, halvesPixels.begin() + y * 16 + 16, 0xFF00FF00u);
+    const std::vector<std::uint32_t> bluePixels(16 * 16, 0xFF0000FFu);
+    TextureHandle halves = device->CreateTexture(16, 16, halvesPixels.data(), 16 * 4, {16.0f, 16.0f});
+    TextureHandle blue = device->CreateTexture(16, 16, bluePixels.data(), 16 * 4, {16.0f, 16.0f});
+    ASSERT_TRUE(halves && blue);
+
+    device->BeginFrame(kBlack);
+    const glm::vec2 screen[4] = {{0, 0}, {160, 0}, {160, 120}, {0, 120}};
+    EXPECT_TRUE(device->DrawTexture(halves, screen));
+    const RenderVertex tri[3] = {{{60, 30}, {0, 0, 1, 1}, {}}, {{150, 30}, {0, 0, 1, 1}, {}}, {{60, 90}, {0, 0, 1, 1}, {}}};
+    device->DrawTriangles(tri, {});
+    device->PushClipRect({0, 0, 80, 120});  // the blue picture shows only left of x 80
+    const glm::vec2 middle[4] = {{20, 20}, {140, 20}, {140, 100}, {20, 100}};
+    EXPECT_TRUE(device->DrawTexture(blue, middle));
+    device->PopClipRect();
+    device->DrawRect({40, 40, 10, 10}, {1, 0, 0, 1});
+    device->EndFrame();
+
+    const Probe probes[] = {
+        {10, 60, 'r'},  {50, 10, 'r'},   {150, 60, 'g'}, {120, 110, 'g'},  // the background around it
+        {50, 60, 'b'},  {70, 40, 'b'},                                    // the blue picture, over both
+        {120, 35, 'b'}, {100, 80, 'g'},                                   // right of the clip: as drawn
+        {45, 45, 'r'},                                                    // drawn after it
+    };
+    ExpectProbes(Pixels(device->ReadPixels(), 160), probes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RenderDeviceOn, ::testing::Values(RenderBackend::Gl, RenderBackend::Software),
                          [](const auto& info) { return info.param == RenderBackend::Gl ? "gl" : "software"; });
 
