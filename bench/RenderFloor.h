@@ -1,6 +1,8 @@
 // The floor a drawn frame is measured against: the same textures and the same triangles as one
 // captured frame of the game, drawn with the bare OpenGL ES 2 API on the same EGL software
-// rasteriser, and nothing else. Everything that can be done once is done once: textures and one
+// rasteriser, and nothing else. A frame captured as the device draws it is first cut as the GL
+// backend cuts it (OverdrawCut), once, before timing. Everything that can be done once is done
+// once: textures and one
 // static vertex buffer go up before timing; a frame is a clear, one bind and one draw call per
 // run of captured shapes sharing a texture, clip and blending (in order, under its clip rect,
 // blending unless the game drew it opaque), and a flush.
@@ -15,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/OverdrawCut.h"
 #include "engine/RenderDevice.h"
 
 namespace sky::bench {
@@ -79,7 +82,9 @@ public:
         const std::uint32_t white = 0xFFFFFFFFu;
         white_ = Upload(1, 1, &white);
         std::vector<Vertex> vertices;
-        for (const RenderDevice::Capture::Shape& shape : capture.shapes) {
+        const std::vector<RenderDevice::Capture::Shape> shapes = capture.lean ? CutLikeTheDevice(capture.shapes)
+                                                                               : capture.shapes;
+        for (const RenderDevice::Capture::Shape& shape : shapes) {
             GLuint texture = white_;
             if (shape.texture != nullptr) {
                 auto found = textures_.find(shape.texture);
@@ -179,6 +184,52 @@ private:
         GLint first;
         GLsizei count;
     };
+    // The shapes as the GL backend sends them: without what later opaque upright pictures hide
+    // (the same OverdrawCut), worked out once, so a frame draws exactly the backend's triangles.
+    static std::vector<RenderDevice::Capture::Shape> CutLikeTheDevice(
+        const std::vector<RenderDevice::Capture::Shape>& shapes) {
+        std::vector<OverdrawCut::Shape> boxes(shapes.size());
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const auto& t = shapes[i].triangles;
+            OverdrawCut::Shape& b = boxes[i];
+            if (t.empty()) continue;
+            const glm::vec2 corners[4] = {t[0].position, t[1].position, t[2].position, t[t.size() - 1].position};
+            const auto upright = shapes[i].quad && t.size() == 6 ? OverdrawCut::UprightBox(corners) : std::nullopt;
+            b.upright = upright.has_value();
+            b.bounds = {t[0].position.x, t[0].position.y, t[0].position.x, t[0].position.y};
+            for (const RenderVertex& v : t)
+                b.bounds = {std::min(b.bounds.x0, v.position.x), std::min(b.bounds.y0, v.position.y),
+                            std::max(b.bounds.x1, v.position.x), std::max(b.bounds.y1, v.position.y)};
+            b.opaque = shapes[i].opaque;
+            if (const auto& c = shapes[i].clip) b.scissor = OverdrawCut::ScissorBox(c->x, c->y, c->w, c->h);
+        }
+        OverdrawCut cut;
+        const auto kept = cut.Cut(boxes);
+        std::vector<RenderDevice::Capture::Shape> out;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            if (kept[i].keep == OverdrawCut::Keep::Whole) out.push_back(shapes[i]);
+            if (kept[i].keep != OverdrawCut::Keep::Pieces) continue;
+            const auto& t = shapes[i].triangles;
+            const RenderVertex c[4] = {t[0], t[1], t[2], t[5]};
+            glm::vec2 corners[4], uvs[4];
+            for (int k = 0; k < 4; ++k) {
+                corners[k] = c[k].position;
+                uvs[k] = c[k].uv;
+            }
+            RenderDevice::Capture::Shape pieces = shapes[i];
+            pieces.triangles.clear();
+            for (const ScreenBox& p : cut.pieces().subspan(kept[i].first, kept[i].count)) {
+                glm::vec2 at[4], uv[4];
+                OverdrawCut::PieceCorners(corners, uvs, boxes[i].bounds, p, at, uv);
+                RenderVertex q[4];
+                for (int k = 0; k < 4; ++k) q[k] = {at[k], c[k].colour, uv[k]};
+                pieces.triangles.insert(pieces.triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            }
+            out.push_back(std::move(pieces));
+        }
+        return out;
+    }
+
     // Area of a triangle cut to the screen (Sutherland-Hodgman, then the shoelace formula).
     static double OnScreenArea(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 screen) {
         std::vector<glm::vec2> poly{a, b, c};

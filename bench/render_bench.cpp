@@ -5,13 +5,14 @@
 //   frame_cpu_ms, floor_cpu_ms  the process's CPU time over the same frames, every thread
 //             counted (the rasteriser's too): what the frame costs a machine with fewer cores
 //   logic_ms  one frame of the same scene with drawing off
-//   floor_ms  the same textures and triangles drawn by the bare GL floor (RenderFloor.h)
-//   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms (the floor draws
-//             every captured shape whole, so the GL backend's cut of what later opaque quads
-//             cover shows as a ratio below 1)
+//   floor_ms  the same textures and triangles drawn by the bare GL floor (RenderFloor.h): the
+//             captured frame with what later opaque pictures hide cut away, as the GL backend
+//             sends it
+//   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms
 //   draws, triangles, mpx  of the captured frame (mpx: million pixels covered, overlaps counted)
 //   whole_floor_ms, whole_mpx  the floor for the same frame drawn without the device's savings
-//             (pictures whole with their transparent borders, invisible shapes, all blended)
+//             (pictures whole with their transparent borders, invisible shapes, all blended,
+//             nothing cut)
 // The three are timed in turns, so machine load hits them alike.
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,7 @@
 #include "engine/GlBackend.h"
 
 #include "engine/Log.h"
+#include "engine/OverdrawCut.h"
 
 #include <SDL.h>
 
@@ -84,10 +85,6 @@ constexpr std::size_t kMaxAtlasPages = 4;
 // Triangles reaching further than this off the target are cut first, which keeps far-off points
 // (1e30 from a near-degenerate projection) from losing precision in the rasteriser.
 constexpr float kGlGuardBand = 8192.0f;
-// Opaque quads smaller than this (in pixels) are not worth cutting other shapes around.
-constexpr float kMinOccluderArea = 64.0f * 64.0f;
-// A quad cut into more pieces than this is drawn whole: the pieces would cost more than the pixels.
-constexpr std::size_t kMaxPieces = 16;
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
@@ -137,13 +134,6 @@ std::uint32_t Premultiplied(std::uint32_t argb) {
 
 class GlBackend;
 
-struct Box {
-    float x0, y0, x1, y1;
-    bool Empty() const { return !(x0 < x1 && y0 < y1); }
-    bool Contains(const Box& b) const { return x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1; }
-    bool Overlaps(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
-};
-
 // One shape of a batch: its indices and run; quad when it came as one.
 struct BatchShape {
     std::uint32_t first;
@@ -151,27 +141,6 @@ struct BatchShape {
     std::uint32_t run;
     bool quad;
 };
-
-// An opaque upright quad, within its clip, and the shape it is.
-struct Occluder {
-    Box box;
-    std::size_t shape;
-};
-
-// Appends what is left of `piece` outside `hole`: up to four boxes whose edges are the hole's own
-// coordinates, so they meet the hole's shape without gap or overlap.
-void Subtract(const Box& piece, const Box& hole, std::vector<Box>& out) {
-    if (!piece.Overlaps(hole)) {
-        out.push_back(piece);
-        return;
-    }
-    const float top = std::max(piece.y0, hole.y0);
-    const float bottom = std::min(piece.y1, hole.y1);
-    if (hole.y0 > piece.y0) out.push_back({piece.x0, piece.y0, piece.x1, hole.y0});
-    if (hole.y1 < piece.y1) out.push_back({piece.x0, hole.y1, piece.x1, piece.y1});
-    if (hole.x0 > piece.x0) out.push_back({piece.x0, top, hole.x0, bottom});
-    if (hole.x1 < piece.x1) out.push_back({hole.x1, top, piece.x1, bottom});
-}
 
 // One atlas page: rows of pictures packed left to right, each with a one-pixel border copied
 // from its edge so filtering never reaches a neighbour. Space comes back when the page empties.
@@ -762,81 +731,43 @@ private:
         shapes_.clear();
     }
 
-    // The corners of an upright quad (two distinct x and two distinct y values, one corner at
-    // each pairing) as its box; false for any other shape.
-    bool UprightBox(const BatchShape& shape, Box& box) const {
-        if (!shape.quad) return false;
-        const GlVertex* c = &vertices_[indices_[shape.first]];
-        box = {c[0].x, c[0].y, c[0].x, c[0].y};
-        for (int k = 1; k < 4; ++k)
-            box = {std::min(box.x0, c[k].x), std::min(box.y0, c[k].y), std::max(box.x1, c[k].x), std::max(box.y1, c[k].y)};
-        unsigned seen = 0;
-        for (int k = 0; k < 4; ++k) {
-            const bool onX = c[k].x == box.x0 || c[k].x == box.x1;
-            const bool onY = c[k].y == box.y0 || c[k].y == box.y1;
-            if (!onX || !onY) return false;
-            seen |= 1u << ((c[k].x == box.x1 ? 1 : 0) + (c[k].y == box.y1 ? 2 : 0));
-        }
-        return seen == 0xFu && !box.Empty();
+    glm::vec2 Corner(const BatchShape& shape, int k) const {
+        const GlVertex& v = vertices_[indices_[shape.first + std::uint32_t(k)]];
+        return {v.x, v.y};
     }
 
-    Box Bounds(const BatchShape& shape) const {
-        const GlVertex& v0 = vertices_[indices_[shape.first]];
-        Box box{v0.x, v0.y, v0.x, v0.y};
-        for (std::uint32_t i = shape.first + 1; i < shape.first + shape.count; ++i) {
-            const GlVertex& v = vertices_[indices_[i]];
-            box = {std::min(box.x0, v.x), std::min(box.y0, v.y), std::max(box.x1, v.x), std::max(box.y1, v.y)};
-        }
-        return box;
-    }
-
-    void AppendWhole(const BatchShape& shape) {
-        for (std::uint32_t i = shape.first; i < shape.first + shape.count; ++i) expanded_.push_back(vertices_[indices_[i]]);
-    }
-
-    // The quad's pieces, each with the corners' places and the texture coordinates between them
-    // as the whole quad has them there.
-    void AppendPieces(const BatchShape& shape, const Box& whole, const std::vector<Box>& pieces) {
-        const GlVertex* c = &vertices_[indices_[shape.first]];
-        glm::vec2 uvAt[2][2];
-        for (int k = 0; k < 4; ++k) uvAt[c[k].x == whole.x1 ? 1 : 0][c[k].y == whole.y1 ? 1 : 0] = {c[k].u, c[k].v};
-        auto mix = [](glm::vec2 a, glm::vec2 b, float f) { return a * (1.0f - f) + b * f; };
-        for (const Box& p : pieces) {
-            GlVertex q[4];
-            for (int k = 0; k < 4; ++k) {
-                q[k] = c[k];
-                q[k].x = c[k].x == whole.x0 ? p.x0 : p.x1;
-                q[k].y = c[k].y == whole.y0 ? p.y0 : p.y1;
-                const float fx = (q[k].x - whole.x0) / (whole.x1 - whole.x0);
-                const float fy = (q[k].y - whole.y0) / (whole.y1 - whole.y0);
-                const glm::vec2 uv = mix(mix(uvAt[0][0], uvAt[1][0], fx), mix(uvAt[0][1], uvAt[1][1], fx), fy);
-                q[k].u = uv.x;
-                q[k].v = uv.y;
-            }
-            expanded_.insert(expanded_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-        }
-    }
-
-    // Plain triangle lists in drawing order, without what later opaque upright quads cover;
-    // each run's first and count then refer to them.
+    // Plain triangle lists in drawing order, without what later opaque upright quads cover
+    // (OverdrawCut); each run's first and count then refer to them.
     void Expand() {
-        occluders_.clear();
+        cutShapes_.resize(shapes_.size());
         for (std::size_t i = 0; i < shapes_.size(); ++i) {
-            const Run& run = runs_[shapes_[i].run];
-            Box box{};
-            if (run.blend || !UprightBox(shapes_[i], box)) continue;
-            if (run.clip) {
-                auto toInt = [](float v) { return static_cast<float>(static_cast<GLint>(std::clamp(v, -1.0e6f, 1.0e6f))); };
-                const ScreenRect& c = *run.clip;
-                box = {std::max(box.x0, toInt(c.x)), std::max(box.y0, toInt(c.y)), std::min(box.x1, toInt(c.x) + toInt(c.w)),
-                       std::min(box.y1, toInt(c.y) + toInt(c.h))};
+            const BatchShape& shape = shapes_[i];
+            const Run& run = runs_[shape.run];
+            OverdrawCut::Shape& cut = cutShapes_[i];
+            cut.upright = false;
+            if (shape.quad) {
+                const glm::vec2 corners[4] = {Corner(shape, 0), Corner(shape, 1), Corner(shape, 2), Corner(shape, 5)};
+                if (auto box = OverdrawCut::UprightBox(corners)) {
+                    cut.bounds = *box;
+                    cut.upright = true;
+                }
             }
-            if (!box.Empty() && (box.x1 - box.x0) * (box.y1 - box.y0) >= kMinOccluderArea)
-                occluders_.push_back({box, i});
+            if (!cut.upright) {
+                const glm::vec2 first = Corner(shape, 0);
+                cut.bounds = {first.x, first.y, first.x, first.y};
+                for (std::uint32_t k = 1; k < shape.count; ++k) {
+                    const glm::vec2 p = Corner(shape, int(k));
+                    cut.bounds = {std::min(cut.bounds.x0, p.x), std::min(cut.bounds.y0, p.y),
+                                  std::max(cut.bounds.x1, p.x), std::max(cut.bounds.y1, p.y)};
+                }
+            }
+            cut.opaque = !run.blend;
+            cut.scissor.reset();
+            if (run.clip) cut.scissor = OverdrawCut::ScissorBox(run.clip->x, run.clip->y, run.clip->w, run.clip->h);
         }
+        const auto kept = overdraw_.Cut(cutShapes_);
         expanded_.clear();
         for (Run& run : runs_) run.count = 0;
-        std::size_t later = 0;  // the first occluder drawn after the current shape
         std::uint32_t runAt = ~0u;
         for (std::size_t i = 0; i < shapes_.size(); ++i) {
             const BatchShape& shape = shapes_[i];
@@ -845,33 +776,37 @@ private:
                 runs_[runAt].first = static_cast<int>(expanded_.size());
             }
             const std::size_t before = expanded_.size();
-            while (later < occluders_.size() && occluders_[later].shape <= i) ++later;
-            if (later == occluders_.size()) {
-                AppendWhole(shape);
-            } else {
-                const Box bounds = Bounds(shape);
-                bool hidden = false;
-                bool cut = false;
-                for (std::size_t j = later; j < occluders_.size() && !hidden; ++j) {
-                    hidden = occluders_[j].box.Contains(bounds);
-                    cut = cut || occluders_[j].box.Overlaps(bounds);
-                }
-                Box whole{};
-                if (!hidden && cut && UprightBox(shape, whole)) {
-                    pieces_.assign(1, whole);
-                    for (std::size_t j = later; j < occluders_.size() && pieces_.size() <= kMaxPieces; ++j) {
-                        if (!occluders_[j].box.Overlaps(whole)) continue;
-                        cutPieces_.clear();
-                        for (const Box& p : pieces_) Subtract(p, occluders_[j].box, cutPieces_);
-                        pieces_.swap(cutPieces_);
-                    }
-                    if (pieces_.size() <= kMaxPieces) AppendPieces(shape, whole, pieces_);
-                    else AppendWhole(shape);
-                } else if (!hidden) {
-                    AppendWhole(shape);
-                }
+            if (kept[i].keep == OverdrawCut::Keep::Whole) {
+                for (std::uint32_t k = shape.first; k < shape.first + shape.count; ++k)
+                    expanded_.push_back(vertices_[indices_[k]]);
+            } else if (kept[i].keep == OverdrawCut::Keep::Pieces) {
+                AppendPieces(shape, cutShapes_[i].bounds, overdraw_.pieces().subspan(kept[i].first, kept[i].count));
             }
             runs_[runAt].count += static_cast<int>(expanded_.size() - before);
+        }
+    }
+
+    // The pieces of a quad, each with the texture coordinates the whole quad has there.
+    void AppendPieces(const BatchShape& shape, const ScreenBox& whole, std::span<const ScreenBox> pieces) {
+        const GlVertex* c[4] = {&vertices_[indices_[shape.first]], &vertices_[indices_[shape.first + 1]],
+                                &vertices_[indices_[shape.first + 2]], &vertices_[indices_[shape.first + 5]]};
+        glm::vec2 corners[4], uvs[4];
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = {c[k]->x, c[k]->y};
+            uvs[k] = {c[k]->u, c[k]->v};
+        }
+        for (const ScreenBox& p : pieces) {
+            glm::vec2 at[4], uv[4];
+            OverdrawCut::PieceCorners(corners, uvs, whole, p, at, uv);
+            GlVertex q[4];
+            for (int k = 0; k < 4; ++k) {
+                q[k] = *c[k];
+                q[k].x = at[k].x;
+                q[k].y = at[k].y;
+                q[k].u = uv[k].x;
+                q[k].v = uv[k].y;
+            }
+            expanded_.insert(expanded_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
         }
     }
 
@@ -907,9 +842,8 @@ private:
     std::vector<GlVertex> expanded_;
     std::vector<Run> runs_;
     std::vector<BatchShape> shapes_;
-    std::vector<Occluder> occluders_;
-    std::vector<Box> pieces_;
-    std::vector<Box> cutPieces_;
+    std::vector<OverdrawCut::Shape> cutShapes_;
+    OverdrawCut overdraw_;
     std::vector<std::uint32_t> scratch_;
     std::vector<std::unique_ptr<AtlasPage>> pages_;
 };

@@ -559,7 +559,7 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
         if (capture_ != nullptr) {
             RenderVertex quad[4];
             QuadVertices(cut, uv, tint, quad);
-            Record(texture.get(), quad, kQuadIndices, covers);
+            Record(texture.get(), quad, kQuadIndices, covers, true);
         }
         if (covers) backend->SetBlending(false);
         const bool drawn = backend->DrawQuad(*texture->native_, cut, uv, tint);
@@ -591,7 +591,7 @@ bool RenderDevice::DrawPieces(Texture& texture, const glm::vec2 corners[4], cons
             if (capture_ != nullptr) {
                 RenderVertex quad[4];
                 QuadVertices(part, partUv, tint, quad);
-                Record(&texture, quad, kQuadIndices, opaquePass);
+                Record(&texture, quad, kQuadIndices, opaquePass, true);
             }
             drawn = backend.DrawQuad(*texture.native_, part, partUv, tint) && drawn;
         }
@@ -798,8 +798,8 @@ TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32
 void RenderDevice::ForgetTexture(Texture* texture) { liveTextures_.erase(texture); }
 
 void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
-                          bool opaque) {
-    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}};
+                          bool opaque, bool quad) {
+    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}, quad};
     const std::size_t n = indices.empty() ? vertices.size() : indices.size();
     for (std::size_t i = 0; i < n; ++i) shape.triangles.push_back(vertices[indices.empty() ? i : std::size_t(indices[i])]);
     capture_->shapes.push_back(std::move(shape));

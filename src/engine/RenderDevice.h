@@ -159,6 +159,7 @@ public:
             std::optional<ScreenRect> clip;
             bool opaque = false;  // drawn without blending
             std::vector<RenderVertex> triangles;
+            bool quad = false;  // one picture quad: triangles are corners 0 1 2, 0 2 3
         };
         std::vector<Shape> shapes;
         // False: every shape is drawn as it comes (pictures whole with their transparent borders,
@@ -185,7 +186,7 @@ private:
     bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint);
     TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
     void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
-                bool opaque = false);
+                bool opaque = false, bool quad = false);
     // Shapes nobody would see are dropped, pictures cut to their visible part and opaque ones
     // drawn without blending.
     bool Lean() const { return capture_ == nullptr || capture_->lean; }
