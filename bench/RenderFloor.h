@@ -193,13 +193,8 @@ private:
             const auto& t = shapes[i].triangles;
             OverdrawCut::Shape& b = boxes[i];
             if (t.empty()) continue;
-            const glm::vec2 corners[4] = {t[0].position, t[1].position, t[2].position, t[t.size() - 1].position};
-            const auto upright = shapes[i].quad && t.size() == 6 ? OverdrawCut::UprightBox(corners) : std::nullopt;
-            b.upright = upright.has_value();
-            b.bounds = {t[0].position.x, t[0].position.y, t[0].position.x, t[0].position.y};
-            for (const RenderVertex& v : t)
-                b.bounds = {std::min(b.bounds.x0, v.position.x), std::min(b.bounds.y0, v.position.y),
-                            std::max(b.bounds.x1, v.position.x), std::max(b.bounds.y1, v.position.y)};
+            OverdrawCut::Measure(b, std::uint32_t(t.size()), shapes[i].quad,
+                                 [&](std::uint32_t k) { return t[k].position; });
             b.opaque = shapes[i].opaque;
             if (const auto& c = shapes[i].clip) b.scissor = OverdrawCut::ScissorBox(c->x, c->y, c->w, c->h);
         }

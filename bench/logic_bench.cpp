@@ -318,21 +318,28 @@ void BM_MapBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBareBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// e_01 at the benchmark's N x content, booted and one frame in; null, with the benchmark marked
+// skipped, when it does not boot.
+std::unique_ptr<Map> BootedMap(benchmark::State& state) {
+    auto map = std::make_unique<Map>("e_01", int(state.range(0)), false);
+    if (!map->ok) {
+        state.SkipWithError("e_01 did not boot");
+        return nullptr;
+    }
+    map->host->Frame(kFrame);
+    return map;
+}
+
 // Every root of the map destroyed at once, as leaving the scene does.
 void BM_SceneTeardown(benchmark::State& state) {
-    const int copies = int(state.range(0));
-    Map map("e_01", copies, false);
-    if (!map.ok) {
-        state.SkipWithError("e_01 did not boot");
-        return;
-    }
-    map.host->Frame(kFrame);
-    World& world = map.host->world();
+    auto map = BootedMap(state);
+    if (!map) return;
+    World& world = map->host->world();
     std::size_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (world.activeScene().roots.empty()) world.LoadSceneNow("e_01");
-        map.host->Frame(kFrame);
+        map->host->Frame(kFrame);
         objects = world.FindObjectsOfType<SpriteRenderer>(true).size();
         std::vector<GameObject*> roots = world.activeScene().roots;
         state.ResumeTiming();
@@ -345,25 +352,18 @@ BENCHMARK(BM_SceneTeardown)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMilliseco
 // The map read and built again at N x content, with its first frame, as entering the scene does
 // once its pictures and sounds are made.
 void BM_SceneLoad(benchmark::State& state) {
-    const int copies = int(state.range(0));
-    Map map("e_01", copies, false);
-    if (!map.ok) {
-        state.SkipWithError("e_01 did not boot");
-        return;
-    }
-    map.host->Frame(kFrame);
-    World& world = map.host->world();
-    std::size_t objects = 0;
+    auto map = BootedMap(state);
+    if (!map) return;
+    World& world = map->host->world();
     for (auto _ : state) {
         state.PauseTiming();
         for (GameObject* root : std::vector<GameObject*>(world.activeScene().roots)) world.DestroyImmediate(root);
-        map.host->Frame(kFrame);
+        map->host->Frame(kFrame);
         state.ResumeTiming();
         world.LoadSceneNow("e_01");
-        map.host->Frame(kFrame);
+        map->host->Frame(kFrame);
     }
-    objects = world.FindObjectsOfType<SpriteRenderer>(true).size();
-    state.counters["sprites"] = double(objects);
+    state.counters["sprites"] = double(world.FindObjectsOfType<SpriteRenderer>(true).size());
 }
 BENCHMARK(BM_SceneLoad)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -731,11 +731,6 @@ private:
         shapes_.clear();
     }
 
-    glm::vec2 Corner(const BatchShape& shape, int k) const {
-        const GlVertex& v = vertices_[indices_[shape.first + std::uint32_t(k)]];
-        return {v.x, v.y};
-    }
-
     // Plain triangle lists in drawing order, without what later opaque upright quads cover
     // (OverdrawCut); each run's first and count then refer to them.
     void Expand() {
@@ -744,23 +739,10 @@ private:
             const BatchShape& shape = shapes_[i];
             const Run& run = runs_[shape.run];
             OverdrawCut::Shape& cut = cutShapes_[i];
-            cut.upright = false;
-            if (shape.quad) {
-                const glm::vec2 corners[4] = {Corner(shape, 0), Corner(shape, 1), Corner(shape, 2), Corner(shape, 5)};
-                if (auto box = OverdrawCut::UprightBox(corners)) {
-                    cut.bounds = *box;
-                    cut.upright = true;
-                }
-            }
-            if (!cut.upright) {
-                const glm::vec2 first = Corner(shape, 0);
-                cut.bounds = {first.x, first.y, first.x, first.y};
-                for (std::uint32_t k = 1; k < shape.count; ++k) {
-                    const glm::vec2 p = Corner(shape, int(k));
-                    cut.bounds = {std::min(cut.bounds.x0, p.x), std::min(cut.bounds.y0, p.y),
-                                  std::max(cut.bounds.x1, p.x), std::max(cut.bounds.y1, p.y)};
-                }
-            }
+            OverdrawCut::Measure(cut, shape.count, shape.quad, [&](std::uint32_t k) {
+                const GlVertex& v = vertices_[indices_[shape.first + k]];
+                return glm::vec2(v.x, v.y);
+            });
             cut.opaque = !run.blend;
             cut.scissor.reset();
             if (run.clip) cut.scissor = OverdrawCut::ScissorBox(run.clip->x, run.clip->y, run.clip->w, run.clip->h);

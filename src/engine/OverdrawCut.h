@@ -8,6 +8,7 @@
 // cover meet without gap or overlap; any other shape is dropped only when wholly covered.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,6 +48,28 @@ public:
     // What to keep of each shape; the result holds until the next call.
     std::span<const Kept> Cut(std::span<const Shape> shapes);
     std::span<const ScreenBox> pieces() const { return pieces_; }
+
+    // Fills in the box of `count` points (`point(k)` the k-th, a glm::vec2) and, for a quad given
+    // as the triangle list 0 1 2, 0 2 3, whether it is upright.
+    template <class PointAt>
+    static void Measure(Shape& shape, std::uint32_t count, bool quad, PointAt point) {
+        shape.upright = false;
+        if (quad && count == 6) {
+            const glm::vec2 corners[4] = {point(0u), point(1u), point(2u), point(5u)};
+            if (auto box = UprightBox(corners)) {
+                shape.bounds = *box;
+                shape.upright = true;
+                return;
+            }
+        }
+        glm::vec2 lo = point(0u), hi = lo;
+        for (std::uint32_t k = 1; k < count; ++k) {
+            const glm::vec2 p = point(k);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        shape.bounds = {lo.x, lo.y, hi.x, hi.y};
+    }
 
     // The pixels a clip rect lets through, cut to whole pixels as a GL scissor takes it.
     static ScreenBox ScissorBox(float x, float y, float w, float h);

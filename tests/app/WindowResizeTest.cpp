@@ -141,19 +141,35 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheScreenFollows) {
+// Each test on a virtual desktop of its own, with SDL pointed at it and sound on the dummy driver.
+class WindowResizeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = FindProgram("Xvfb");
+        openbox_ = FindProgram("openbox");
+        if (!xvfb_ || !openbox_)
+            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs them); "
+                         << (!xvfb_ ? "Xvfb" : "openbox") << " is not installed";
+    }
+    // Call through ASSERT_NO_FATAL_FAILURE.
+    void OpenDesktop(glm::ivec2 screen) {
+        std::string why;
+        ASSERT_TRUE(desktop_.Start(*xvfb_, *openbox_, screen, why)) << why;
+        env_.Set("DISPLAY", desktop_.display.c_str());
+        env_.Set("SDL_VIDEODRIVER", nullptr);
+        env_.Set("SDL_AUDIODRIVER", "dummy");
+    }
+    const std::string& display() const { return desktop_.display; }
+
+private:
+    std::optional<std::filesystem::path> xvfb_, openbox_;
+    VirtualDesktop desktop_;
+    ScopedEnv env_;  // put back before the desktop stops
+};
+
+TEST_F(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheScreenFollows) {
     const glm::ivec2 kScreen{2560, 1440};
-    auto xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
-    if (!xvfb || !openbox)
-        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs them); "
-                     << (!xvfb ? "Xvfb" : "openbox") << " is not installed";
-    VirtualDesktop desktop;
-    std::string why;
-    ASSERT_TRUE(desktop.Start(*xvfb, *openbox, kScreen, why)) << why;
-    ScopedEnv env;
-    env.Set("DISPLAY", desktop.display.c_str());
-    env.Set("SDL_VIDEODRIVER", nullptr);
-    env.Set("SDL_AUDIODRIVER", "dummy");
+    ASSERT_NO_FATAL_FAILURE(OpenDesktop(kScreen));
 
     test::TempDir data;
     Options o;
@@ -173,7 +189,7 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
     GameHost host(o);
     ASSERT_TRUE(host.Boot());
     RenderDevice* device = host.world().GetSystem<RenderSystem>()->device();
-    ASSERT_TRUE(device && device->NativeWindow()) << "no window on " << desktop.display;
+    ASSERT_TRUE(device && device->NativeWindow()) << "no window on " << display();
 
     // Frames until the window has the size (the window manager answers in its own time), then a
     // few more for the screen to settle.
@@ -233,18 +249,8 @@ TEST(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndTheSc
 
 // Xvfb's swap does not wait for a refresh, as on many virtual machines and remote desktops: the
 // window's loop must pace itself to the display rather than draw as fast as the CPU allows.
-TEST(WindowResizeTest, AWindowWhoseSwapDoesNotWaitStillDrawsOneFramePerRefresh) {
-    auto xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
-    if (!xvfb || !openbox)
-        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs them); "
-                     << (!xvfb ? "Xvfb" : "openbox") << " is not installed";
-    VirtualDesktop desktop;
-    std::string why;
-    ASSERT_TRUE(desktop.Start(*xvfb, *openbox, {1280, 720}, why)) << why;
-    ScopedEnv env;
-    env.Set("DISPLAY", desktop.display.c_str());
-    env.Set("SDL_VIDEODRIVER", nullptr);
-    env.Set("SDL_AUDIODRIVER", "dummy");
+TEST_F(WindowResizeTest, AWindowWhoseSwapDoesNotWaitStillDrawsOneFramePerRefresh) {
+    ASSERT_NO_FATAL_FAILURE(OpenDesktop({1280, 720}));
     test::TempDir data;
     Options o;
     o.scene = "title";
