@@ -124,17 +124,6 @@ TEST(RateInApp, DesktopReviewServiceIsNotAvailableAndOnlyLogs) {
     for (auto& [level, text] : log.lines) EXPECT_EQ(level, LogLevel::Info) << text;
 }
 
-// Solves whatever gate is open.
-void SolveGate(OutreachGame& g) {
-    auto* gate = g.world().FindObjectsOfType<NumLockView>().at(0);
-    int wrong = (gate->answerIndex() + 1) % 3;
-    g.Tap("Answer" + std::to_string(wrong + 1));
-    g.Run(1.0);
-    EXPECT_TRUE(g.Urls().empty()) << "a wrong answer opened a link";
-    g.Tap("Answer" + std::to_string(gate->answerIndex() + 1));
-    g.Run(1.0);
-}
-
 TEST(Rate, OpensTheLinkOncePerHalfSecondAndOnApplePayOnlyAfterTheGate) {
     {
         OutreachGame g;
@@ -155,7 +144,8 @@ TEST(Rate, OpensTheLinkOncePerHalfSecondAndOnApplePayOnlyAfterTheGate) {
         g.Frame();
         EXPECT_TRUE(g.Urls().empty());
         ASSERT_EQ(g.world().FindObjectsOfType<NumLockView>().size(), 1u);
-        SolveGate(g);
+        g.SolveGate();
+        g.Run(0.6);
         EXPECT_EQ(g.Urls(), std::vector<std::string>{App::Instance()->_RateUrlApplePay});
         EXPECT_TRUE(g.world().FindObjectsOfType<NumLockView>().empty());
     }
