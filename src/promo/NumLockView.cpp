@@ -87,13 +87,13 @@ void NumLockView::Start() {
     bool chinese = Platform::UsesChinese();
     MgrPrefab* prefab = App::Prefab();
     locked_ = prefab && Now() < prefab->gateLock.lockedUntil;
+    if (GameObject* hi = chinese ? _HiCn.Get() : _HiEn.Get()) hi->SetActive(true);
     if (locked_) {
         // Only the close button is left: the question is not even drawn.
         for (auto& o : _Question)
             if (o) o->SetActive(false);
         if (GameObject* text = chinese ? _LockedCn.Get() : _LockedEn.Get()) text->SetActive(true);
     } else {
-        if (GameObject* hi = chinese ? _HiCn.Get() : _HiEn.Get()) hi->SetActive(true);
         BuildQuestion();
     }
     _animator = Ref<Animator>(gameObject()->GetComponent<Animator>());

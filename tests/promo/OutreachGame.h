@@ -23,9 +23,12 @@ namespace sky::test {
 
 class OutreachGame {
 public:
-    explicit OutreachGame(const std::string& lang = "en", StoreChannel channel = StoreChannel::GoogleFree) {
+    explicit OutreachGame(const std::string& lang = "en", StoreChannel channel = StoreChannel::GoogleFree,
+                          int width = 1280, int height = 720) {
         Options o;
         o.lang = lang;
+        o.width = width;
+        o.height = height;
         game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         booted = game->BootEmpty();
         if (booted) App::Instance()->_ExportType = channel;

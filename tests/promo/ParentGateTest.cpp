@@ -50,7 +50,8 @@ struct GateRun {
     int passes = 0, cancels = 0;
     GameObject* view = nullptr;
     NumLockView* gate = nullptr;
-    explicit GateRun(const std::string& lang = "en", bool withCancel = true) : g(lang) {
+    explicit GateRun(const std::string& lang = "en", bool withCancel = true, int width = 1280, int height = 720)
+        : g(lang, StoreChannel::GoogleFree, width, height) {
         std::function<void()> cancel;
         if (withCancel) cancel = [this] { ++cancels; };
         view = App::Prefab()->ShowParentGate([this] { ++passes; }, cancel);
@@ -120,7 +121,7 @@ TEST(ParentGate, AWrongAnswerEndsTheTryAndShutsTheGateLongerWhenItComesAgain) {
     ASSERT_TRUE(locked && locked->locked());
     GameObject* lv = locked->gameObject();
     EXPECT_TRUE(lv->Find("LockedEn")->activeInHierarchy());
-    EXPECT_FALSE(lv->Find("HiEn")->activeInHierarchy());
+    EXPECT_TRUE(lv->Find("HiEn")->activeInHierarchy());
     for (const char* hidden : {"Answer1", "Answer2", "Answer3", "AddNum1", "AddNum2", "Progress"})
         EXPECT_FALSE(lv->Find(hidden)->activeInHierarchy()) << hidden;
     r.g.Tap("Close");
@@ -252,6 +253,25 @@ TEST(ParentGate, PictureShowsTheQuestionAndItsButtons) {
         EXPECT_GT(shot.Share(rect, [](Rgb c) { return !Light(c); }), 0.05f) << label;  // ink on the panel
         EXPECT_GT(shot.Share(rect, Light), 0.3f) << label;
     }
+}
+
+// The caption stays clear of the lock and the sum counter in its box, at every shape and in both
+// languages.
+TEST(ParentGate, CaptionFitsItsBoxAtEveryAspect) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1584, 720}})
+        for (auto [lang, caption] : {std::pair{"en", "HiEn"}, std::pair{"zh-Hans", "HiCn"}}) {
+            GateRun r(lang, true, w, h);
+            TempDir dir;
+            ASSERT_GT(Shoot(*r.g.game, dir, "gate").width(), 0);
+            World& world = r.g.world();
+            Vec4 text = ScreenRect(world, r.view->Find(caption));
+            Vec4 lock = ScreenRect(world, r.view->Find("LockIcon"));
+            Vec4 count = ScreenRect(world, r.view->Find("Progress"));
+            Vec4 panel = ScreenRect(world, r.view->Find("Panel"));
+            EXPECT_GT(text.x, lock.x + lock.z) << w << "x" << h << " " << lang;
+            EXPECT_LT(text.x + text.z, count.x) << w << "x" << h << " " << lang;
+            EXPECT_LT(count.x + count.z, panel.x + panel.z) << w << "x" << h << " " << lang;
+        }
 }
 
 }  // namespace
