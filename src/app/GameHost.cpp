@@ -75,9 +75,33 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 }
 
 GameHost::~GameHost() {
-    if (!options_.recordFile.empty() && !recorder_.Save(options_.recordFile))
-        Log::Error("Cannot write the recording " + options_.recordFile);
+    SaveRecording();
     world_.reset();
+}
+
+bool GameHost::SaveRecording() {
+    if (options_.recordFile.empty() || recordingSaved_) return true;
+    recordingSaved_ = true;
+    if (recorder_.Save(options_.recordFile)) return true;
+    Log::Error("Cannot write the recording " + options_.recordFile);
+    return false;
+}
+
+int GameHost::OutputFailures() {
+    int failures = 0;
+    if (failedScreenshots_ > 0) {
+        std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
+        ++failures;
+    }
+    if (events().failed()) {
+        std::fprintf(stderr, "skyhop: the events file %s could not be written\n", options_.eventsFile.c_str());
+        ++failures;
+    }
+    if (!SaveRecording()) {
+        std::fprintf(stderr, "skyhop: the recording %s could not be written\n", options_.recordFile.c_str());
+        ++failures;
+    }
+    return failures;
 }
 
 Input& GameHost::input() { return *world_->GetSystem<Input>(); }
@@ -212,11 +236,7 @@ int GameHost::Run() {
         while (RunTime() < limit - 1e-9 && !platform().quitRequested()) Frame(float(options_.frameTime));
         ReportUntakenScreenshots();
         std::fputs(Summary().c_str(), stdout);
-        if (failedScreenshots_ > 0) {
-            std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
-            return 1;
-        }
-        return 0;
+        return OutputFailures() > 0 ? 1 : 0;
     }
     // Windowed: real time, one frame per display refresh. The swap waits for the refresh where
     // vsync works; where it does not (virtual machines, remote and virtual desktops, drivers that
@@ -237,7 +257,7 @@ int GameHost::Run() {
         if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
         else next = end;  // a slow frame: start counting again, never race to catch up
     }
-    return 0;
+    return OutputFailures() > 0 ? 1 : 0;
 }
 
 int GameHost::PackBundles(const std::filesystem::path& dir) {

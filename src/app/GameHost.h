@@ -68,6 +68,12 @@ private:
     InputRecorder recorder_;
     std::size_t nextShot_ = 0;
     int failedScreenshots_ = 0;
+    bool recordingSaved_ = false;
+    // Writes the recording once (at the end of Run, or at teardown); false when it failed.
+    bool SaveRecording();
+    // Says on stderr which of the run's files (screenshots, events, recording) could not be
+    // written; their count.
+    int OutputFailures();
     Display* display_ = nullptr;
 };
 

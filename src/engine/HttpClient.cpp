@@ -1,5 +1,7 @@
 #include "engine/HttpClient.h"
 
+#include "engine/ResourceStore.h"
+
 #include "engine/Log.h"
 
 #include <curl/curl.h>
@@ -132,13 +134,15 @@ bool Prepare(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "skyhop");
-    // Curl itself refuses other schemes too, and a redirect can never reach file:// or beyond.
+    // Curl itself refuses other schemes too, and a redirect can never reach file:// or beyond;
+    // one from https stays on https, so what was asked for over TLS never comes in the clear.
+    const bool secure = SchemeOf(t.request.url) == "https";
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FILE);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, secure ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
     return true;
 }
@@ -379,8 +383,10 @@ std::filesystem::path DownloadCache::PathFor(const std::string& url) const {
 }
 
 std::optional<std::string> DownloadCache::Find(const std::string& url, int version) const {
-    std::ifstream in(PathFor(url), std::ios::binary);
-    if (!in) return std::nullopt;
+    // The entry is read whole, within the same cap as any file, then taken apart in memory.
+    auto file = ReadFile(PathFor(url));
+    if (!file) return std::nullopt;
+    std::istringstream in(std::move(*file));
     std::string header;
     if (!std::getline(in, header) || header.size() > 200) return std::nullopt;
     std::istringstream fields(header.substr(std::min(header.size(), kMagic.size())));

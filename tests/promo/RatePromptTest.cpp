@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "OutreachGame.h"
@@ -50,6 +51,20 @@ TEST(CenterRate, HiddenHiddenHiddenShownOnAFreshStoreThenRestartsAfterAnAnswer) 
     EXPECT_FALSE(ref);
     EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), CenterRate::kRestart);
     EXPECT_TRUE(g.Urls().empty());
+}
+
+// A hand-edited counter at the top of its range keeps the prompt showing instead of wrapping.
+TEST(CenterRate, ACounterAtTheTopStaysThereAndTheDialogShows) {
+    OutreachGame g;
+    PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, std::numeric_limits<int>::max());
+    for (int visit = 0; visit < 2; ++visit) {
+        GameObject* dialog = g.Open("Prefabs/Rate/CenterRate");
+        g.Frame();
+        EXPECT_TRUE(dialog->Find("All")->activeSelf());
+        EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), std::numeric_limits<int>::max());
+        g.world().Destroy(dialog);
+        g.Frame();
+    }
 }
 
 TEST(CenterRate, RateOpensTheChannelLinkButNothingOnApplePay) {
