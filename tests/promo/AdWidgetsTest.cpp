@@ -203,10 +203,18 @@ TEST_F(PromoWidgets, FixedFeedFillsTheButtonAndThePageWithoutTheOwnApp) {
     EXPECT_EQ(icons, (std::vector<int>{6, 5}));  // "GoogleList" without this game
     for (const auto& path : {"/ad2/Texture/icon1001.png", "/ad2/Texture/big1001.jpg"}) EXPECT_EQ(server.Hits(path), 0);
 
-    // A tap on a Google build opens the store link at once.
+    // A tap on a Google build opens the store link at once; one tap, one link: a second tap
+    // 0.3 s later, on it or on any other app, opens nothing until the first has settled.
     AdItem* first = Live<AdItem>().front();
     Click(first->gameObject());
     EXPECT_EQ(Urls(), (std::vector<std::string>{"https://play.example/6"}));
+    Frames(18);
+    Click(first->gameObject());
+    Click(Live<AdItem>().back()->gameObject());
+    EXPECT_EQ(Urls().size(), 1u);
+    Frames(14);
+    Click(first->gameObject());
+    EXPECT_EQ(Urls(), (std::vector<std::string>{"https://play.example/6", "https://play.example/6"}));
 
     // Closing starts the button over: a new feed request, the button slides in again.
     const int feeds = server.Hits(kPageFeed);
@@ -319,18 +327,24 @@ TEST_F(PromoWidgets, AppleBuildShowsTheGateBeforeAnyStorePage) {
     AdView* page = OpenPage();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(Live<AdItem>().size(), 1u);  // "AppleList"
+    // One tap, one gate: the posters tapped at the same moment ask for none.
     Click(Live<AdItem>().front()->gameObject());
+    ASSERT_FALSE(Live<AdPoster>().empty());
     for (AdPoster* p : Live<AdPoster>()) Click(p->gameObject());
     EXPECT_TRUE(Urls().empty());
-    ASSERT_EQ(gates.size(), 1 + Live<AdPoster>().size());
+    ASSERT_EQ(gates.size(), 1u);
     gates.front()();  // the parent passes
     EXPECT_EQ(Urls(), (std::vector<std::string>{"itms-apps://itunes.apple.com/app/id777"}));
 
-    // The game's own gate comes up over the page, and nothing opens until it is passed.
+    // The game's own gate comes up over the page, nothing opens until it is passed, and while it
+    // is up further taps bring no second gate.
     AdLinkOpener::gateOverride = nullptr;
+    Frames(40);
+    Click(Live<AdItem>().front()->gameObject());
+    Frames(40);
     Click(Live<AdItem>().front()->gameObject());
     Frames(2);
-    EXPECT_NE(world().FindObjectOfType<NumLockView>(), nullptr);
+    EXPECT_EQ(world().FindObjectsOfType<NumLockView>().size(), 1u);
     EXPECT_EQ(Urls().size(), 1u);
 }
 
