@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "PromoServer.h"
+#include "Screenshot.h"
 #include "TestGame.h"
 #include "core/App.h"
 #include "engine/GameObject.h"
@@ -91,8 +92,11 @@ protected:
         AdFeed::Reset();
         AiAdFeed::Reset();
     }
-    void Start(const std::string& scene, const std::string& channel = "GoogleFree", bool offline = false) {
+    void Start(const std::string& scene, const std::string& channel = "GoogleFree", bool offline = false,
+               int width = 1280, int height = 720) {
         Options o;
+        o.width = width;
+        o.height = height;
         o.scene = scene;
         o.lang = "en";
         o.channel = channel;
@@ -502,6 +506,24 @@ TEST(PosterCarousel, SlidesRightEveryFiveSecondsAndWrapsTheLeavingPoster) {
     EXPECT_FALSE(move->isMove);
     ad->OnPosterDragged(poster, {-21, 0});
     EXPECT_TRUE(move->isMove);
+}
+
+// The page's background reaches the bottom of the screen at every shape (a 4:3 tablet's window
+// is taller than the art).
+TEST_F(PromoWidgets, PageBackgroundCoversTheScreenAtEveryShape) {
+    for (auto [w, h] : {std::pair{2400, 1080}, std::pair{1024, 768}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        AdFeed::Reset();
+        Start("title", "GoogleFree", false, w, h);
+        AdView* page = OpenPage();
+        ASSERT_NE(page, nullptr);
+        test::TempDir dir;
+        ASSERT_GT(test::Shoot(*game, dir, "page").width(), 0);
+        Vec4 bg = test::ScreenRect(world(), page->_BG.Get());
+        EXPECT_LE(bg.y, 1.0f);
+        EXPECT_GE(bg.y + bg.w, float(h) - 1) << "the background stops above the bottom";
+        game.reset();
+    }
 }
 
 }  // namespace
