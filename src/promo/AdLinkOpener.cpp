@@ -2,9 +2,9 @@
 
 #include "core/App.h"
 #include "core/MgrPrefab.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 #include "promo/AdItemMessage.h"
 #include "promo/AdStoreLink.h"
 #include "promo/AdUnitMessage.h"
