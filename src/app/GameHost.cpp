@@ -111,8 +111,11 @@ ResourceStore& GameHost::resources() { return *world_->GetSystem<ResourceStore>(
 
 std::string GameHost::StartScene() const {
     auto text = ReadFile(content_ / "build.json");
-    if (!text) return "splash";
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    return text ? StartSceneFrom(*text) : "splash";
+}
+
+std::string GameHost::StartSceneFrom(std::string_view text) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     JsonReport report("build.json");
     std::string scene = "splash";
     if (!doc.is_object()) {

@@ -52,6 +52,8 @@ public:
     std::optional<Vec2> Locate(const std::string& name);
     // The build's first scene, from content/build.json.
     std::string StartScene() const;
+    // The start scene a build description names ("splash" when it names none, or is broken).
+    static std::string StartSceneFrom(std::string_view buildJson);
     // Writes every scene and template as a bundle file into dir; returns how many.
     int PackBundles(const std::filesystem::path& dir);
 
