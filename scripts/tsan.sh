@@ -19,8 +19,8 @@ LP_NUM_THREADS="${LP_NUM_THREADS:-1}" \
   TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp halt_on_error=0 print_suppressions=1 second_deadlock_stack=1 report_signal_unsafe=0 history_size=4${TSAN_OPTIONS:+ $TSAN_OPTIONS}" \
   "$out/tests/skyhop_tests" --gtest_filter="$filter" --gtest_brief=1 >"$log" 2>&1 || status=$?
 reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
-suppressed=$(grep -A200 'Suppressions used' "$log" | awk '/^ *[0-9]+ /{n+=$1} END{print n+0}')
-echo "tsan: ${reports} report(s) outside the suppressions; ${suppressed:-0} suppressed as library noise (log: $log)"
+suppressed=$(sed -n 's/^ThreadSanitizer: Matched \([0-9]*\) suppressions.*/\1/p' "$log" | awk '{n+=$1} END{print n+0}')
+echo "tsan: ${reports} report(s) outside the suppressions; ${suppressed} suppressed as library noise (log: $log)"
 if [ "$reports" -gt 0 ] || [ "$status" -ne 0 ]; then
   grep -A30 '^WARNING: ThreadSanitizer' "$log" | head -200 >&2 || true
   exit 1
