@@ -1,9 +1,7 @@
 #include "app/GameHost.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +14,7 @@
 #include "engine/platform/Display.h"
 #include "engine/core/EventLog.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/core/JsonReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
@@ -218,25 +217,12 @@ int GameHost::Run() {
         }
         return 0;
     }
-    // Windowed: real time, one frame per display refresh. The swap waits for the refresh where
-    // vsync works; where it does not (virtual machines, remote and virtual desktops, drivers that
-    // ignore it) the loop waits out the rest of the refresh itself, so the game never spends a
-    // core drawing frames nobody sees.
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / (display_ ? display_->RefreshRate() : 60.0)));
-    auto last = Clock::now();
-    auto next = last;
-    while (!platform().quitRequested()) {
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+    // Windowed: real time, one frame per display refresh.
+    RunMainLoop(display_ ? display_->RefreshRate() : 60.0, [this](float dt) {
+        if (platform().quitRequested()) return false;
         Frame(dt);
-        if (options_.seconds && RunTime() >= *options_.seconds) break;
-        next += period;
-        if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
-        else next = end;  // a slow frame: start counting again, never race to catch up
-    }
+        return !(options_.seconds && RunTime() >= *options_.seconds) && !platform().quitRequested();
+    });
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Storage.h"
 
 #include <sqlite3.h>
 
@@ -367,17 +368,23 @@ void KeyValueStore::Flush(std::string_view what) {
     if (!db_) return;
     // Each write commits on its own: there is never an open transaction a crash could lose.
     std::string error;
+    bool wrote = false;
     if (wipeUnsaved_) {
         StatementUse use(deleteAll_);
         if (sqlite3_step(deleteAll_) == SQLITE_DONE) {
             wipeUnsaved_ = false;
+            wrote = true;
         } else {
             error = Message(db_);
         }
     }
     for (auto it = unsaved_.begin(); error.empty() && it != unsaved_.end();) {
-        if (WriteKey(*it, error)) it = unsaved_.erase(it);
+        if (WriteKey(*it, error)) {
+            it = unsaved_.erase(it);
+            wrote = true;
+        }
     }
+    if (wrote && !path_.empty()) Storage::Persist();
     if (error.empty()) return;
     size_t waiting = unsaved_.size() + (wipeUnsaved_ ? 1 : 0);
     Log::Error("KeyValueStore: could not save " + std::string(what) + " to " +

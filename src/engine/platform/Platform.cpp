@@ -1,4 +1,5 @@
 #include "engine/platform/Platform.h"
+#include "engine/platform/Storage.h"
 
 #include <SDL.h>
 
@@ -12,7 +13,7 @@ namespace sky {
 
 Platform::Platform() {
     SetLanguage(DetectLanguageCode());
-    dataDir = DefaultDataDir();
+    dataDir = Storage::DefaultDataDir();
 }
 
 SystemLanguage Platform::ParseLanguage(std::string_view code) {
@@ -53,13 +54,6 @@ std::string Platform::DetectLanguageCode() {
         if (const char* v = std::getenv(var); v && *v && std::string_view(v) != "C" && std::string_view(v) != "POSIX")
             return std::string(v).substr(0, std::string(v).find('.'));
     return "en";
-}
-
-std::filesystem::path Platform::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyhop";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "skyhop";
-    return std::filesystem::temp_directory_path() / "skyhop";
 }
 
 bool Platform::IsOpenableUrl(std::string_view url) {

@@ -1,3 +1,4 @@
+// The desktop's sound output: SDL's audio thread pulls blocks from the mixer.
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
@@ -11,6 +12,25 @@
 
 namespace sky {
 namespace {
+
+// Opens the default output as 32-bit float stereo and pulls blocks from the mixer. When the
+// audio system or the device cannot be opened it says so in an info line and plays silently.
+class SdlAudioDevice final : public AudioDevice {
+public:
+    explicit SdlAudioDevice(AudioMixer& mixer);
+    ~SdlAudioDevice() override;
+
+    void Advance(double gameDeltaSeconds) override;
+    void SetPaused(bool paused) override;
+    bool IsSilent() const override { return _device == 0; }
+
+private:
+    static void Callback(void* self, std::uint8_t* stream, int bytes);
+
+    std::uint32_t _device = 0;  // SDL_AudioDeviceID; 0 while silent
+    bool _paused = false;
+    bool _subsystem = false;
+};
 
 // SDL tries a sound server first and then ALSA, whose library prints every failed attempt on
 // stderr. With no server and no sound card there is nothing to find: don't ask.
@@ -30,10 +50,7 @@ bool NoSoundOutput() {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, bool wantSound) {
-    if (!wantSound) return std::make_unique<NullAudioDevice>(mixer);
-    return std::make_unique<SdlAudioDevice>(mixer);
-}
+std::unique_ptr<AudioDevice> AudioDevice::OpenOutput(AudioMixer& mixer) { return std::make_unique<SdlAudioDevice>(mixer); }
 
 SdlAudioDevice::SdlAudioDevice(AudioMixer& mixer) : AudioDevice(mixer) {
     if (NoSoundOutput()) {
