@@ -64,8 +64,8 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
-    if (!options_.map.empty()) MyData::mapName = options_.map;
-    if (!options_.plane.empty()) MyData::planeName = options_.plane;
+    if (!options_.map.empty()) MyData::Of(w).mapName = options_.map;
+    if (!options_.plane.empty()) MyData::Of(w).planeName = options_.plane;
     auto* overrides = w.AddSystem(std::make_unique<AppOverrides>());
     if (!options_.channel.empty()) overrides->channel = App::ParseChannel(options_.channel);
     if (!options_.promoHost.empty()) overrides->promoHost = options_.promoHost;
