@@ -62,7 +62,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     };
     w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"))->client().SetOffline(options_.offline);
     w.AddSystem(std::make_unique<Physics2D>());
-    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
+    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless, options_.audioOut));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
     if (!options_.map.empty()) MyData::mapName = options_.map;

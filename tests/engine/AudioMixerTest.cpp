@@ -21,7 +21,7 @@ std::shared_ptr<const AudioClip> Constant(float value, double seconds, int chann
 class AudioMixerTest : public ::testing::Test {
 protected:
     void Run(double seconds) {
-        for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) device.Advance(1.0 / 60);
+        for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) device.Advance(1.0 / 60, 1.0 / 60);
     }
 
     AudioMixer mixer;
