@@ -56,6 +56,7 @@ struct Lfo {
 struct Filter {
     FilterType type = FilterType::None;
     double cutoff = 1000, cutoffEnd = 0, q = 0.707;  // cutoffEnd 0: no sweep
+    int poles = 2;                                   // 4: a second stage, twice as steep
 };
 
 struct Sequence {
@@ -307,15 +308,17 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, double clipLen
 
     if (auto it = j.find("filter"); it != j.end()) {
         std::string at = Reader::Join(path, "filter");
-        if (!r.ObjectWithKeys(*it, at, {"type", "cutoff", "cutoffEnd", "q"})) return false;
+        if (!r.ObjectWithKeys(*it, at, {"type", "cutoff", "cutoffEnd", "q", "poles"})) return false;
         int type = 0;
         if (!r.Choice(*it, "type", at, type, {"lowpass", "highpass", "bandpass"})) return false;
         l.filter.type = static_cast<FilterType>(type + 1);
         l.filter.cutoffEnd = 0;
         if (!it->contains("cutoff")) return r.Fail(at, "needs a cutoff");
         if (!r.Number(*it, "cutoff", at, l.filter.cutoff, 10, 22050) ||
-            !r.Number(*it, "cutoffEnd", at, l.filter.cutoffEnd, 10, 22050) || !r.Number(*it, "q", at, l.filter.q, 0.5, 20))
+            !r.Number(*it, "cutoffEnd", at, l.filter.cutoffEnd, 10, 22050) || !r.Number(*it, "q", at, l.filter.q, 0.5, 20) ||
+            !r.Integer(*it, "poles", at, l.filter.poles, 2, 4))
             return false;
+        if (l.filter.poles == 3) return r.Fail(Reader::Join(at, "poles"), "must be 2 or 4");
     }
 
     if (auto it = j.find("sequence"); it != j.end()) {
@@ -615,13 +618,20 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
         for (auto& s : string) s = rng.Bipolar();
         for (int pass = 0; pass < 2; ++pass)  // a softer pick: less of the initial hiss
             for (std::size_t k = 0; k + 1 < string.size(); ++k) string[k] = 0.5 * (string[k] + string[k + 1]);
+        // The string's averaging keeps whatever offset the pick had: start it centred.
+        double mean = 0;
+        for (double s : string) mean += s;
+        mean /= static_cast<double>(string.size());
+        for (auto& s : string) s -= mean;
     }
     double held = rng.Bipolar();
 
-    Svf filter;
+    Svf filter, second;
     const bool filtered = l.filter.type != FilterType::None;
     const double sweep = (filtered && l.filter.cutoffEnd > 0) ? std::log(l.filter.cutoffEnd / l.filter.cutoff) : 0.0;
+    const bool steep = filtered && l.filter.poles == 4;
     if (filtered) filter.Set(l.filter.cutoff, l.filter.q);
+    if (steep) second.Set(l.filter.cutoff, l.filter.q);
 
     // Pitch and level change slowly: they are worked out once per block of kBlock samples; the
     // level is interpolated across the block, the pitch held (the phase stays continuous).
@@ -705,17 +715,19 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
                             if (ph >= 1.0) ph -= 1.0;
                         }
                         break;
-                    case Wave::Square:
+                    case Wave::Square: {
+                        const double centre = 2.0 * l.duty - 1.0;  // a narrow pulse sits off zero
                         for (int j = 0; j < n; ++j) {
                             double shifted = ph + 1.0 - l.duty;
                             if (shifted >= 1.0) shifted -= 1.0;
-                            double w = (ph < l.duty ? 1.0 : -1.0) + PolyBlep(ph, dt) - PolyBlep(shifted, dt);
+                            double w = (ph < l.duty ? 1.0 : -1.0) - centre + PolyBlep(ph, dt) - PolyBlep(shifted, dt);
                             block[j] += w * a;
                             a *= fadeK;
                             ph += dt;
                             if (ph >= 1.0) ph -= 1.0;
                         }
                         break;
+                    }
                     default: break;
                 }
                 phase[k] = ph;
@@ -723,9 +735,14 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
         }
 
         if (filtered) {
-            if (sweep != 0 && (b & 31) == 0)
-                filter.Set(l.filter.cutoff * std::exp(sweep * (static_cast<double>(b) / kRate / length)), l.filter.q);
+            if (sweep != 0 && (b & 31) == 0) {
+                const double cutoff = l.filter.cutoff * std::exp(sweep * (static_cast<double>(b) / kRate / length));
+                filter.Set(cutoff, l.filter.q);
+                if (steep) second.Set(cutoff, l.filter.q);
+            }
             for (int j = 0; j < n; ++j) block[j] = filter.Process(block[j], l.filter.type);
+            if (steep)
+                for (int j = 0; j < n; ++j) block[j] = second.Process(block[j], l.filter.type);
         }
         float* dst = out.data() + first + b;
         const double step = (levelB - levelA) / kBlock;
@@ -898,6 +915,16 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
     }
 
+    // A loop plays for minutes: take out whatever offset is left (an exact mean, so the seam
+    // stays seamless).
+    if (rec.loop != LoopMode::None) {
+        for (auto& ch : final) {
+            double mean = 0;
+            for (float s : ch) mean += s;
+            mean /= static_cast<double>(std::max<std::size_t>(1, ch.size()));
+            for (float& s : ch) s -= static_cast<float>(mean);
+        }
+    }
     float peak = 0.0f;
     for (auto& ch : final)
         for (float s : ch) peak = std::max(peak, std::fabs(s));

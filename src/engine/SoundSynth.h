@@ -49,7 +49,9 @@
 //   vibrato    {"rate": Hz, "depth": semitones, "delay": s}.
 //   tremolo    {"rate": Hz, "depth": 0..1}: the amplitude wobbles (engines, flutter).
 //   filter     {"type": "lowpass" (default) | "highpass" | "bandpass", "cutoff": Hz,
-//              "cutoffEnd": Hz (sweeps over the note), "q": 0.5..20 (default 0.707)}.
+//              "cutoffEnd": Hz (sweeps over the note), "q": 0.5..20 (default 0.707),
+//              "poles": 2 (default) | 4 (a second stage: twice as steep, e.g. to keep a bed
+//              of noise from hissing across the whole band)}.
 //   sequence   {"notes": "C5:1 E5 G5:2 r:1 C5+E5+G5:2", "tempo": bpm, "step": beats (default 1),
 //              "gate": 0..1 (default 0.85), "start": s, "transpose": semitones,
 //              "repeat": n (default 1) | "fill": true (repeat until the clip ends)}.
