@@ -26,6 +26,7 @@ using nlohmann::json;
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kMinRelease = 0.002;  // a note never stops dead: that would click
+constexpr double kMaxLength = 60.0;   // seconds of a clip: a piece of music with a few sections
 constexpr double kMaxTail = 10.0;      // seconds of note tails and echo a loop may fold back
 constexpr std::size_t kMaxNotes = 20000;  // per layer; far beyond any tune, short of a runaway
 
@@ -332,7 +333,7 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, double clipLen
         s.on = true;
         s.notes = notes->get<std::string>();
         if (!r.Number(*it, "tempo", at, s.tempo, 20, 2000) || !r.Number(*it, "step", at, s.step, 1.0 / 64, 64) ||
-            !r.Number(*it, "gate", at, s.gate, 0, 1, true) || !r.Number(*it, "start", at, s.start, 0, 30) ||
+            !r.Number(*it, "gate", at, s.gate, 0, 1, true) || !r.Number(*it, "start", at, s.start, 0, kMaxLength) ||
             !r.Number(*it, "transpose", at, s.transpose, -48, 48) || !r.Integer(*it, "repeat", at, s.repeat, 1, 256) ||
             !r.Bool(*it, "fill", at, s.fill))
             return false;
@@ -350,7 +351,7 @@ bool ReadRecipe(Reader& r, std::string_view name, const json& j, Recipe& out) {
     if (!r.ObjectWithKeys(j, "", {"about", "length", "loop", "loopFade", "channels", "volume", "rms", "tempo", "seed", "echo", "layers"}))
         return false;
     if (!j.contains("length")) return r.Fail("length", "is required");
-    if (!r.Number(j, "length", "", out.length, 0, 30, true)) return false;
+    if (!r.Number(j, "length", "", out.length, 0, kMaxLength, true)) return false;
     int loop = 0;
     if (!r.Choice(j, "loop", "", loop, {"none", "wrap", "crossfade"})) return false;
     out.loop = static_cast<LoopMode>(loop);
@@ -915,14 +916,24 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
     }
 
-    // A loop plays for minutes: take out whatever offset is left (an exact mean, so the seam
-    // stays seamless).
-    if (rec.loop != LoopMode::None) {
-        for (auto& ch : final) {
+    // Take out whatever offset is left (envelopes and soft edges leave a little): summed over
+    // many voices it would push the mix off centre. A loop loses its exact mean, so its seam
+    // stays seamless; a one-shot goes through a DC blocker (about 10 Hz), so its silences stay
+    // silent.
+    for (auto& ch : final) {
+        if (rec.loop != LoopMode::None) {
             double mean = 0;
             for (float s : ch) mean += s;
             mean /= static_cast<double>(std::max<std::size_t>(1, ch.size()));
             for (float& s : ch) s -= static_cast<float>(mean);
+        } else {
+            constexpr double kPole = 1.0 - kTwoPi * 10.0 / kRate;
+            double lastIn = 0, lastOut = 0;
+            for (float& s : ch) {
+                lastOut = s - lastIn + kPole * lastOut;
+                lastIn = s;
+                s = static_cast<float>(lastOut);
+            }
         }
     }
     float peak = 0.0f;

@@ -4,7 +4,7 @@
 //
 // Recipe (every key is optional unless marked; an unknown key is an error, to catch typos):
 //
-//   length     seconds, required, (0, 30]. The clip is exactly this long; for a loop it is the
+//   length     seconds, required, (0, 60]. The clip is exactly this long; for a loop it is the
 //              loop's period.
 //   loop       "none" (default) | "wrap" | "crossfade". "wrap" folds whatever sounds past the end
 //              (note tails, echoes) back onto the start: right for note sequences whose bars
