@@ -144,8 +144,14 @@ void WavFileAudioDevice::Advance(double, double runDeltaSeconds) {
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, kBlock));
         frames -= n;
-        if (_paused) std::fill(mix, mix + n * 2, 0.0f);  // a paused speaker is silent and the voices wait
-        else _mixer.Mix(mix, n);
+        if (_paused) {
+            std::fill(mix, mix + n * 2, 0.0f);  // a paused speaker is silent and the voices wait
+        } else {
+            // A recording is the same however fast the clips are made (headless runs race ahead
+            // of the worker): every sound in it is heard from its start, on time.
+            _mixer.WaitForClips();
+            _mixer.Mix(mix, n);
+        }
         for (int i = 0; i < n * 2; ++i) {
             const auto v = static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
             bytes[i * 2] = static_cast<char>(v & 0xff);

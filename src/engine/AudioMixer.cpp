@@ -231,8 +231,8 @@ void AudioMixer::MixVoices(float* out, int frames) {
         const std::int64_t length = clip.Frames();
         const double step = static_cast<double>(v.settings.pitch) * clip.SampleRate() / _outputRate;
         const float volume = v.settings.volume;
-        if (!clip.Ready()) {  // still being made: silent, but on time, as if it were playing
-            Move(v, step * frames);
+        if (!clip.Ready()) {  // still being made: silent; music keeps its time, an effect waits
+            if (clip.KeepsTime()) Move(v, step * frames);
             continue;
         }
         for (int i = 0; i < frames; ++i) {
@@ -260,6 +260,16 @@ void AudioMixer::Advance(double seconds) {
     for (auto& [id, v] : _voices) {
         if (v.state == State::Playing) Move(v, seconds * v.settings.pitch * v.clip->SampleRate());
     }
+}
+
+void AudioMixer::WaitForClips() const {
+    std::vector<std::shared_ptr<const AudioClip>> pending;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [id, v] : _voices)
+            if (v.state == State::Playing && !v.clip->Ready()) pending.push_back(v.clip);
+    }
+    for (auto& clip : pending) clip->Samples();  // waits outside the lock: the worker may be filling it
 }
 
 int AudioMixer::PlayingCount() const {

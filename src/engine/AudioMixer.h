@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/AudioClip.h"
 
@@ -94,6 +95,10 @@ public:
 
     // Moves the playing voices on by seconds of playback without producing samples.
     void Advance(double seconds);
+
+    // Returns once every playing voice's clip has its samples. For recorders, which must not
+    // depend on how fast a worker makes clips; never on the game thread of a real-time device.
+    void WaitForClips() const;
 
     int PlayingCount() const;
     int VoiceCount() const;
