@@ -213,5 +213,21 @@ TEST_F(AudioMixerTest, AClipStillBeingMadeIsSilentButKeepsTime) {
     EXPECT_EQ(once->Samples()[1], 0.0f);
 }
 
+// An effect still being made holds its voice at the start: it plays late, but whole.
+TEST_F(AudioMixerTest, AnEffectStillBeingMadeWaitsAtItsStart) {
+    auto effect = AudioClip::Pending("pop", AudioClip::kSampleRate, 1, 100, /*keepsTime=*/false);
+    VoiceId v = mixer.Start(effect);
+    std::vector<float> out(2 * 4410);
+    mixer.MixVoices(out.data(), 4410);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    EXPECT_EQ(mixer.Position(v), 0.0);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    effect->Fill(std::vector<float>(100, 0.25f));
+    mixer.MixVoices(out.data(), 4410);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.25f);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+}
+
 }  // namespace
 }  // namespace sky
