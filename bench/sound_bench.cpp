@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/AudioMixer.h"
-#include "engine/SoundBank.h"
-#include "engine/SoundSynth.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace sky {
 namespace {

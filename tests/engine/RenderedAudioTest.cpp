@@ -11,8 +11,8 @@
 
 #include "TestGame.h"
 #include "core/helpers/MyData.h"
-#include "engine/AudioMixer.h"
-#include "engine/SoundBank.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundBank.h"
 
 namespace sky {
 namespace {
