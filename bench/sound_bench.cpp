@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchGame.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
@@ -81,6 +82,40 @@ void BM_MakingEverySound(benchmark::State& state) {
     state.counters["all_makes_ms"] = total;
 }
 BENCHMARK(BM_MakingEverySound)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// e_01 entered cold (no clip made before) and its take-off: the longest frame on the game
+// thread after the first, with every sound of the start and the take-off asked for in frames.
+void BM_StartAndTakeOffFrames(benchmark::State& state) {
+    SoundBank::SetSharedLimit(0);
+    double longest = 0, sum = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        bench::BenchGame game("e_01");
+        if (!game.host->Boot()) {
+            state.SkipWithError("e_01 does not boot");
+            break;
+        }
+        longest = sum = 0;
+        frames = 0;
+        for (int i = 0; i < 8 * 60; ++i) {
+            if (i == 2 * 60) game.host->input().PointerDown(0, {640, 360});
+            if (i == 2 * 60 + 6) game.host->input().PointerUp(0, {640, 360});
+            const auto start = std::chrono::steady_clock::now();
+            game.host->Frame(1.0f / 60);
+            const double ms = MsSince(start);
+            if (i > 0) longest = std::max(longest, ms);
+            sum += ms;
+            ++frames;
+        }
+        state.PauseTiming();
+        SoundBank::WaitForBackground();
+        state.ResumeTiming();
+    }
+    SoundBank::SetSharedLimit(SoundBank::kSharedLimit);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["mean_frame_ms"] = sum / std::max(1, frames);
+}
+BENCHMARK(BM_StartAndTakeOffFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One 1024-frame block of 16 voices through the master bus, as the audio thread mixes it.
 void BM_MixBlock(benchmark::State& state) {
