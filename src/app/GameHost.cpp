@@ -216,6 +216,10 @@ int GameHost::Run() {
             std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
             return 1;
         }
+        if (!world_->GetSystem<AudioSystem>()->Finish()) {
+            std::fprintf(stderr, "skyhop: the sound could not be written to %s\n", options_.audioOut.c_str());
+            return 1;
+        }
         return 0;
     }
     // Windowed: real time, one frame per display refresh. The swap waits for the refresh where

@@ -102,16 +102,25 @@ WavFileAudioDevice::WavFileAudioDevice(AudioMixer& mixer, const std::filesystem:
     : AudioDevice(mixer), _path(file), _out(file, std::ios::binary | std::ios::trunc) {
     if (!_out) {
         Log::Error("audio: cannot write " + file.string());
+        _ok = false;
         return;
     }
     WriteHeader();
 }
 
-WavFileAudioDevice::~WavFileAudioDevice() {
-    if (!_out) return;
-    WriteHeader();
+WavFileAudioDevice::~WavFileAudioDevice() { Finish(); }
+
+bool WavFileAudioDevice::Finish() {
+    if (_finished) return _ok;
+    _finished = true;
+    if (!_ok) return false;  // already logged
+    if (_out) WriteHeader();
     _out.close();
-    if (!_out) Log::Error("audio: cannot write " + _path.string());
+    if (!_out) {
+        Log::Error("audio: cannot write " + _path.string());
+        _ok = false;
+    }
+    return _ok;
 }
 
 void WavFileAudioDevice::WriteHeader() {
@@ -134,7 +143,7 @@ void WavFileAudioDevice::WriteHeader() {
 }
 
 void WavFileAudioDevice::Advance(double, double runDeltaSeconds) {
-    if (!(runDeltaSeconds > 0)) return;
+    if (!(runDeltaSeconds > 0) || _finished) return;
     _owed += runDeltaSeconds * _mixer.OutputRate();
     auto frames = static_cast<std::int64_t>(_owed);
     _owed -= static_cast<double>(frames);

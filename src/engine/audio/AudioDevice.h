@@ -30,6 +30,8 @@ public:
 
     // True when nothing reaches a speaker and playback follows Advance.
     virtual bool IsSilent() const = 0;
+    // Ends what the device writes, if anything; false when that could not be written.
+    virtual bool Finish() { return true; }
 
     AudioMixer& Mixer() { return _mixer; }
 
@@ -74,11 +76,14 @@ public:
 class WavFileAudioDevice final : public AudioDevice {
 public:
     WavFileAudioDevice(AudioMixer& mixer, const std::filesystem::path& file);
-    ~WavFileAudioDevice() override;  // finishes the file's header
+    ~WavFileAudioDevice() override;  // finishes the file if Finish was not called
 
     void Advance(double gameDeltaSeconds, double runDeltaSeconds) override;
     void SetPaused(bool paused) override { _paused = paused; }
     bool IsSilent() const override { return true; }
+    // Completes the header and closes the file; what comes after is not written. False (and
+    // logged as an error) when the file could not be written.
+    bool Finish() override;
     std::int64_t FramesWritten() const { return _frames; }
 
 private:
@@ -89,6 +94,7 @@ private:
     double _owed = 0;  // frames of run time not yet mixed
     std::int64_t _frames = 0;
     bool _paused = false;
+    bool _finished = false, _ok = true;
 };
 
 }  // namespace sky

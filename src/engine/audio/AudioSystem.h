@@ -24,6 +24,8 @@ public:
     SoundBank& bank() { return bank_; }
 
     void EndFrame() override;
+    // Ends a recording (--audio-out); false when it could not be written.
+    bool Finish() { return device_->Finish(); }
 
 private:
     World& world_;
