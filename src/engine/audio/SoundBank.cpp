@@ -8,6 +8,9 @@
 #include <deque>
 #include <fstream>
 #include <list>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <set>
 #include <sstream>
 #include <thread>
@@ -83,6 +86,14 @@ private:
     std::size_t limit_ = SoundBank::kSharedLimit;
 };
 
+// Making a long clip frees tens of megabytes of working buffers; the C library would keep them
+// for later, so a one-off piece of music would leave the process that much bigger for good.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // Makes clips from recipes on a thread of its own, in the order they were asked for. There are
 // two: music and beds, which take a while, must not hold up the effects asked for meanwhile.
 // What goes wrong while making (a recipe that renders silence) waits here for the game's thread
@@ -90,13 +101,14 @@ private:
 class ClipWorker {
 public:
     static ClipWorker& Long() {
-        static ClipWorker worker;
+        static ClipWorker worker(/*trims=*/true);
         return worker;
     }
     static ClipWorker& Short() {
-        static ClipWorker worker;
+        static ClipWorker worker(/*trims=*/false);
         return worker;
     }
+    explicit ClipWorker(bool trims) : trims_(trims) {}
     ~ClipWorker() {
         {
             std::lock_guard lock(mutex_);
@@ -137,10 +149,13 @@ private:
             busy_ = true;
             lock.unlock();
             std::string error;
-            auto made = SoundSynth::Perform(*job.score, error);
-            job.clip->Fill(made ? std::vector<float>(made->Samples()) : std::vector<float>{});
+            auto samples = SoundSynth::PerformSamples(*job.score, error);
+            std::string fault = samples.empty() ? "sound " + job.file + ": " + error : "";
+            job.clip->Fill(std::move(samples));
+            job = {};
+            if (trims_) ReleaseFreedMemory();
             lock.lock();
-            if (!made) faults_.push_back("sound " + job.file + ": " + error);
+            if (!fault.empty()) faults_.push_back(std::move(fault));
             busy_ = false;
             if (jobs_.empty()) idle_.notify_all();
         }
@@ -151,6 +166,7 @@ private:
     std::vector<std::string> faults_;
     bool busy_ = false;
     bool stop_ = false;
+    const bool trims_;
     std::thread thread_;
 };
 

@@ -584,11 +584,17 @@ double EventLength(const Envelope& e, double hold) {
     return hold + std::max(e.release, kMinRelease);
 }
 
-void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& out) {
+// Frames an event sounds for, from its first.
+std::int64_t EventFrames(const Layer& l, const Event& ev) {
+    return static_cast<std::int64_t>(std::ceil(EventLength(l.env, ev.hold) * kRate));
+}
+
+// Renders one note into out, whose first sample is frame `origin` of the clip.
+void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& out, std::int64_t origin) {
     const double length = EventLength(l.env, ev.hold);
-    const std::int64_t first = std::llround(ev.start * kRate);
+    const std::int64_t first = std::llround(ev.start * kRate) - origin;
     const std::int64_t count =
-        std::min<std::int64_t>(static_cast<std::int64_t>(std::ceil(length * kRate)), static_cast<std::int64_t>(out.size()) - first);
+        std::min<std::int64_t>(EventFrames(l, ev), static_cast<std::int64_t>(out.size()) - first);
     if (count <= 0) return;
 
     const bool noise = l.wave == Wave::Noise;
@@ -752,7 +758,9 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
 }
 
 // Renders the layers of one clip on helper threads when the clip is long enough to pay for them,
-// handing each layer's buffer over in order; short clips render on the calling thread.
+// handing each layer's buffer over in order; short clips render on the calling thread. Helpers
+// stay at most a few layers ahead of the one taken, so a piece of many long layers never holds
+// all their buffers at once.
 class LayerWorkers {
 public:
     using RenderFn = std::function<void(std::size_t, std::vector<float>&)>;
@@ -761,9 +769,16 @@ public:
             std::min<std::size_t>(layers, std::size_t(std::max(1, SoundSynth::threads.load())));
         if (threads < 2 || layers * frames < kParallelSamples) return;
         buffers_.resize(layers);
+        // Layers finished ahead of their turn wait in memory: no more of them than the budget holds.
+        window_ = std::clamp<std::size_t>(kBufferBudget / std::max<std::size_t>(1, frames * sizeof(float)), 1, threads);
         for (std::size_t t = 0; t < threads; ++t)
             pool_.emplace_back([this] {
                 for (std::size_t li; (li = next_.fetch_add(1)) < buffers_.size();) {
+                    {
+                        std::unique_lock lock(mutex_);
+                        ready_.wait(lock, [&] { return stop_ || li < taken_ + window_; });
+                        if (stop_) return;
+                    }
                     render_(li, buffers_[li]);
                     std::lock_guard lock(mutex_);
                     done_[li] = true;
@@ -772,20 +787,30 @@ public:
             });
     }
     ~LayerWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_all();
         next_ = buffers_.size();
         for (auto& t : pool_) t.join();
     }
-    // Layer li, rendered (waiting for it if a helper has it) into out.
+    // Layer li, rendered (waiting for it if a helper has it) into out. Layers are taken in order.
     void Take(std::size_t li, std::vector<float>& out) {
         if (pool_.empty()) return render_(li, out);
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] { return bool(done_[li]); });
         out = std::move(buffers_[li]);
         buffers_[li] = {};
+        taken_ = li + 1;
+        ready_.notify_all();
     }
 
 private:
+    std::size_t window_ = 0, taken_ = 0;
+    bool stop_ = false;
     static constexpr std::size_t kParallelSamples = 1 << 18;  // below it, threads cost more than they save
+    static constexpr std::size_t kBufferBudget = std::size_t(24) << 20;  // bytes of layer buffers at once
     RenderFn render_;
     std::vector<std::vector<float>> buffers_;
     std::vector<char> done_;
@@ -836,10 +861,9 @@ std::shared_ptr<const SoundSynth::Score> ComposeRecipe(std::string_view name, Re
 
 std::int64_t LoopFrames(const Recipe& rec) { return std::llround(rec.length * kRate); }
 
-std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::string& error) {
+std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& error) {
     const Recipe& rec = score.rec;
     const auto& events = score.events;
-    const std::string_view name = score.name;
     const double reach = score.reach;
     const std::int64_t loopFrames = LoopFrames(rec);
     const double fade = rec.loop == LoopMode::Crossfade ? rec.loopFade : 0.0;
@@ -858,26 +882,40 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
     const int channels = rec.channels;
     std::vector<std::vector<float>> bus(channels, std::vector<float>(static_cast<std::size_t>(renderFrames), 0.0f));
     // Each layer is rendered into a buffer of its own with its own noise, so layers may be made
-    // side by side; they are summed in their order, which keeps every sample the same.
+    // side by side; they are summed in their order, which keeps every sample the same. A buffer
+    // spans only the frames its layer sounds in (a section of a longer piece).
+    std::vector<std::int64_t> spanStart(rec.layers.size(), 0), spanEnd(rec.layers.size(), 0);
+    for (std::size_t li = 0; li < rec.layers.size(); ++li) {
+        if (events[li].empty()) continue;
+        std::int64_t lo = renderFrames, hi = 0;
+        for (auto& ev : events[li]) {
+            const std::int64_t first = std::llround(ev.start * kRate);
+            lo = std::min(lo, first);
+            hi = std::max(hi, first + EventFrames(rec.layers[li], ev));
+        }
+        spanStart[li] = std::clamp<std::int64_t>(lo, 0, renderFrames);
+        spanEnd[li] = std::clamp<std::int64_t>(hi, spanStart[li], renderFrames);
+    }
     auto renderLayer = [&](std::size_t li, std::vector<float>& out) {
-        out.assign(static_cast<std::size_t>(renderFrames), 0.0f);
+        out.assign(static_cast<std::size_t>(spanEnd[li] - spanStart[li]), 0.0f);
         Rng rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull));
-        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out);
+        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out, spanStart[li]);
     };
     LayerWorkers workers(rec.layers.size(), static_cast<std::size_t>(renderFrames), renderLayer);
     std::vector<float> scratch;
     for (std::size_t li = 0; li < rec.layers.size(); ++li) {
         const Layer& l = rec.layers[li];
         workers.Take(li, scratch);
+        const auto at = static_cast<std::size_t>(spanStart[li]);
         if (channels == 1) {
-            for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][i] += scratch[i];
+            for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][at + i] += scratch[i];
         } else {  // constant-power pan
             double angle = (l.pan + 1.0) * std::numbers::pi / 4.0;
             float gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
             float gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
             for (std::size_t i = 0; i < scratch.size(); ++i) {
-                bus[0][i] += scratch[i] * gl;
-                bus[1][i] += scratch[i] * gr;
+                bus[0][at + i] += scratch[i] * gl;
+                bus[1][at + i] += scratch[i] * gr;
             }
         }
     }
@@ -894,27 +932,24 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
     }
 
-    std::vector<std::vector<float>> final(channels, std::vector<float>(static_cast<std::size_t>(loopFrames), 0.0f));
+    // Folded to the clip's length in place (a long piece's buffers are tens of megabytes).
     const std::size_t n = static_cast<std::size_t>(loopFrames);
-    for (int c = 0; c < channels; ++c) {
-        auto& src = bus[c];
-        auto& dst = final[c];
+    for (auto& ch : bus) {
         if (rec.loop == LoopMode::Wrap) {
-            for (std::size_t start = 0; start < src.size(); start += n) {
-                const std::size_t end = std::min(src.size(), start + n);
-                for (std::size_t i = start; i < end; ++i) dst[i - start] += src[i];
+            for (std::size_t start = n; start < ch.size(); start += n) {
+                const std::size_t end = std::min(ch.size(), start + n);
+                for (std::size_t i = start; i < end; ++i) ch[i - start] += ch[i];
             }
-        } else {
-            std::copy(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(n), dst.begin());
-            if (rec.loop == LoopMode::Crossfade) {
-                std::size_t fn = src.size() - n;
-                for (std::size_t i = 0; i < fn; ++i) {
-                    double w = (i + 0.5) / fn * std::numbers::pi / 2;
-                    dst[i] = static_cast<float>(src[i] * std::sin(w) + src[n + i] * std::cos(w));
-                }
+        } else if (rec.loop == LoopMode::Crossfade) {
+            const std::size_t fn = ch.size() - n;
+            for (std::size_t i = 0; i < fn; ++i) {
+                double w = (i + 0.5) / fn * std::numbers::pi / 2;
+                ch[i] = static_cast<float>(ch[i] * std::sin(w) + ch[n + i] * std::cos(w));
             }
         }
+        ch.resize(n);
     }
+    auto& final = bus;
 
     // Take out whatever offset is left (envelopes and soft edges leave a little): summed over
     // many voices it would push the mix off centre. A loop loses its exact mean, so its seam
@@ -941,7 +976,7 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         for (float s : ch) peak = std::max(peak, std::fabs(s));
     if (!(peak > 1e-5f)) {
         error = "renders silence";
-        return nullptr;
+        return {};
     }
     // Peak normalising by default; with an rms target the level follows loudness instead and
     // the peaks that would pass the volume ceiling are rounded off by a soft knee.
@@ -975,7 +1010,7 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
         for (int c = 0; c < channels; ++c) samples[i * channels + c] = shape(final[c][i] * scale) * (g / scale);
     }
-    return std::make_shared<AudioClip>(std::string(name), AudioClip::kSampleRate, channels, std::move(samples));
+    return samples;
 }
 
 }  // namespace
@@ -1026,8 +1061,12 @@ std::shared_ptr<const SoundSynth::Score> SoundSynth::ComposeText(std::string_vie
 std::int64_t SoundSynth::Frames(const Score& score) { return LoopFrames(score.rec); }
 int SoundSynth::Channels(const Score& score) { return score.rec.channels; }
 
+std::vector<float> SoundSynth::PerformSamples(const Score& score, std::string& error) { return PerformScore(score, error); }
+
 std::shared_ptr<AudioClip> SoundSynth::Perform(const Score& score, std::string& error) {
-    return PerformScore(score, error);
+    auto samples = PerformScore(score, error);
+    if (samples.empty()) return nullptr;
+    return std::make_shared<AudioClip>(score.name, AudioClip::kSampleRate, score.rec.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Render(std::string_view name, const nlohmann::json& recipe, std::string& error) {

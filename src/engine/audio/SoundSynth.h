@@ -70,6 +70,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -101,6 +102,9 @@ public:
     static std::int64_t Frames(const Score& score);  // frames of the clip Perform will make
     static int Channels(const Score& score);
     static std::shared_ptr<AudioClip> Perform(const Score& score, std::string& error);
+    // The same samples, interleaved, for a clip made elsewhere (see AudioClip::Fill); empty on
+    // failure.
+    static std::vector<float> PerformSamples(const Score& score, std::string& error);
 
     // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
     // samples are the same whatever the number.
