@@ -20,7 +20,7 @@ public:
     explicit SdlAudioDevice(AudioMixer& mixer);
     ~SdlAudioDevice() override;
 
-    void Advance(double gameDeltaSeconds) override;
+    void Advance(double gameDeltaSeconds, double runDeltaSeconds) override;
     void SetPaused(bool paused) override;
     bool IsSilent() const override { return _device == 0; }
 
@@ -95,7 +95,7 @@ void SdlAudioDevice::SetPaused(bool paused) {
     SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
-void SdlAudioDevice::Advance(double gameDeltaSeconds) {
+void SdlAudioDevice::Advance(double gameDeltaSeconds, double) {
     if (_device == 0) _mixer.Advance(gameDeltaSeconds);  // the silent fallback
 }
 
