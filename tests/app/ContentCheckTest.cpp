@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResourceStore.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 namespace {
