@@ -13,7 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   clang libclang-rt-14-dev
-  xvfb xauth openbox
+  xvfb xauth openbox libx11-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
