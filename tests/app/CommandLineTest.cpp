@@ -157,6 +157,18 @@ std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file, const 
     return found;
 }
 
+// --audio-out: a WAV of exactly the run's length, and a run whose sound cannot be written fails.
+TEST(CommandLineTest, AudioOutWritesTheRunsSoundOrFailsTheRun) {
+    test::TempDir dir;
+    const std::string wav = (dir.path() / "run.wav").string();
+    const std::string common = "--headless --seconds 1.5 --scene e_02 --data-dir " + (dir.path() / "data").string();
+    ASSERT_EQ(RunBinary(common + " --audio-out " + wav), 0);
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 4u * 66150u);  // 1.5 s of 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(RunBinary(common + " --audio-out /dev/full"), 1);
+    EXPECT_EQ(RunBinary(common + " --audio-out " + (dir.path() / "missing" / "x.wav").string()), 1);
+    EXPECT_EQ(RunBinary("--headless --audio-out"), 2);
+}
+
 TEST(CommandLineTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
     test::TempDir dir;
     const std::string good = (dir.path() / "good.png").string();
