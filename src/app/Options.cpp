@@ -37,7 +37,8 @@ const char* Help() {
            "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
            "  --channel NAME       store channel: GoogleFree, GooglePaid, AmazonFree, AmazonPaid,\n"
            "                       HuaWeiFree, HuaWeiPaid, ApplePay\n"
-           "  --size WxH           window or screen size in pixels (default 1280x720)\n"
+           "  --size WxH           window or screen size in pixels (default: a window two thirds\n"
+           "                       of the desktop's height in 16:9; headless 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --data-dir DIR       where the save file, caches and logs live\n"
            "  --promo-host URL     one server for every promotion feed and picture\n"
@@ -159,6 +160,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--size wants WxH, e.g. 1280x720";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;

@@ -28,6 +28,7 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;
     std::string lang, channel;
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // --size was given; else a window opens at a size fitting the desktop
     std::string dataDir;
     std::string promoHost;
     bool offline = false;
