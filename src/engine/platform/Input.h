@@ -81,6 +81,9 @@ private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
+    // Ends this frame's reading at `first`, which with the rest of the queue waits for the next.
+    void HoldBackFrom(const Fed& first);
+
     std::vector<Fed> queue_;
     std::vector<Touch> touches_;
     std::optional<Touch> overlay_;
