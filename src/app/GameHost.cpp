@@ -23,6 +23,7 @@
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/RenderSystem.h"
 #include "engine/ResourceStore.h"
 #include "engine/SoundBank.h"
 
@@ -55,6 +56,11 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 
     auto* events = w.AddSystem(std::make_unique<EventLog>(w));
     if (!options_.eventsFile.empty()) events->Open(options_.eventsFile);
+    if (!options_.frameTimesFile.empty()) {
+        frameTimes_.reset(std::fopen(options_.frameTimesFile.c_str(), "w"));
+        if (frameTimes_) std::fputs("# frame logic_ms draw_ms total_ms\n", frameTimes_.get());
+        else Log::Error("Cannot write the frame times " + options_.frameTimesFile);
+    }
 
     auto* input = w.AddSystem(std::make_unique<Input>());
     input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
@@ -132,6 +138,7 @@ std::optional<Vec2> GameHost::Locate(const std::string& name) {
 }
 
 void GameHost::Frame(float frameTime) {
+    const auto start = std::chrono::steady_clock::now();
     if (display_ && !display_->PumpEvents(input())) platform().Quit();
     // Scripted steps and screenshots follow the run's clock, which a time scale of 0 (a pause
     // dialog) does not stop: a paused game can still be driven and pictured.
@@ -151,6 +158,14 @@ void GameHost::Frame(float frameTime) {
     world_->Step(frameTime);
     if (display_)
         for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);
+    auto* render = world_->GetSystem<RenderSystem>();
+    lastCost_.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastCost_.drawMs = render ? render->drawSeconds() * 1e3 : 0.0;
+    lastCost_.logicMs = std::max(0.0, lastCost_.totalMs - lastCost_.drawMs);
+    if (frameTimes_)
+        std::fprintf(frameTimes_.get(), "%llu %.3f %.3f %.3f\n",
+                     static_cast<unsigned long long>(world_->GetTime().frameCount), lastCost_.logicMs,
+                     lastCost_.drawMs, lastCost_.totalMs);
 }
 
 double GameHost::RunTime() const { return world_->GetTime().unscaledTime; }

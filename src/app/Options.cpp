@@ -11,9 +11,10 @@ namespace sky {
 const char* Usage() {
     return "usage: skyhop [--headless] [--frame-time S] [--seconds S] [--scene NAME] [--map NAME]\n"
            "              [--plane NAME] [--input FILE] [--record FILE] [--screenshot T:PATH]...\n"
-           "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
-           "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
-           "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
+           "              [--events FILE] [--frame-times FILE] [--lang CODE] [--channel NAME]\n"
+           "              [--size WxH] [--data-dir DIR] [--promo-host URL] [--offline] [--console]\n"
+           "              [--pack-bundles DIR] [--fullscreen] [--renderer gl|software] [--draw-every-frame]\n"
+           "              [--help]\n"
            "              [--seed N] [--version]\n";
 }
 
@@ -32,6 +33,7 @@ const char* Help() {
            "  --record FILE        write what the fingers and keys did, in the same format\n"
            "  --screenshot T:PATH  write a PNG of the frame at run time T (repeatable)\n"
            "  --events FILE        one JSON object per line: scenes, sounds, warnings, links, quit\n"
+           "  --frame-times FILE   one line per frame: wall-clock ms of logic, drawing and in all\n"
            "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
            "  --channel NAME       store channel: GoogleFree, GooglePaid, AmazonFree, AmazonPaid,\n"
            "                       HuaWeiFree, HuaWeiPaid, ApplePay\n"
@@ -105,6 +107,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (arg == "--record") { if (!value(o.recordFile)) return std::nullopt; }
         else if (arg == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (arg == "--frame-times") { if (!value(o.frameTimesFile)) return std::nullopt; }
         else if (arg == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (arg == "--channel") {
             if (!value(o.channel)) return std::nullopt;
