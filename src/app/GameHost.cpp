@@ -248,6 +248,13 @@ int GameHost::Run() {
         last = now;
         Frame(dt);
         if (options_.seconds && RunTime() >= *options_.seconds) break;
+        if (display_ && display_->IsWindow() && !input().focused()) {
+            // Paused or minimised: nothing moves, so wait for the window system instead of the
+            // refresh; a tenth of a second keeps scripted steps and the clock going.
+            display_->WaitForEvents(0.1);
+            next = Clock::now();
+            continue;
+        }
         next += period;
         if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
         else next = end;  // a slow frame: start counting again, never race to catch up

@@ -96,12 +96,24 @@ double SdlDisplay::RefreshRate() const {
     return Display::RefreshRate();
 }
 
+void SdlDisplay::WaitForEvents(double seconds) {
+    if (window_) SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000.0)));
+}
+
 bool SdlDisplay::PumpEvents(Input& input) {
     bool open = true;
     SDL_Event e;
-    if (window_)
+    if (window_) {
         while (SDL_PollEvent(&e))
             if (!Dispatch(e, input)) open = false;
+        // A paused game shows the same picture: one frame as it pauses, then only when the
+        // window system asks for it again.
+        if (still_ != !input.focused()) {
+            still_ = !input.focused();
+            renderer_.drawEveryFrame = !still_;
+            renderer_.DrawNextFrame();
+        }
+    }
     // A window the user resized or made fullscreen, or a picture a script resized, lays out anew.
     if (RenderDevice* device = renderer_.device()) NoteSize(device->Size());
     return open;
@@ -125,6 +137,8 @@ bool SdlDisplay::Dispatch(const SDL_Event& e, Input& input) {
                 case SDL_WINDOWEVENT_MINIMIZED: input.SetFocused(false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: input.SetFocused(true); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_.DrawNextFrame(); break;
                 default: break;
             }
             break;

@@ -29,12 +29,14 @@ public:
     std::optional<Vec2> ScreenCentre(GameObject& object) override;
     bool IsWindow() const override { return window_; }
     double RefreshRate() const override;
+    void WaitForEvents(double seconds) override;
     void RequestSize(glm::ivec2 size) override;
 
 private:
     RenderSystem& renderer_;
     bool window_;
     bool fullscreen_ = false;
+    bool still_ = false;  // paused or minimised: nothing new is drawn, only what an expose asks for
 };
 
 }  // namespace sky
