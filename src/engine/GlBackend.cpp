@@ -410,14 +410,33 @@ public:
         return true;
     }
 
-    // Draws one small frame, so the rasteriser's code for it is built before the first real one.
+    // Draws one small frame with every kind of draw a real frame makes (blended or not, clipped
+    // or not, from an atlas page or a picture of its own), so the software rasteriser builds its
+    // code for each now, not in the middle of a flight: each costs it a hundred ms or more.
     void WarmUp() {
         Begin({0, 0, 0, 1});
-        const RenderVertex tri[3] = {{{0, 0}, glm::vec4(1), {0, 0}}, {{4, 0}, glm::vec4(1), {1, 0}},
-                                     {{0, 4}, glm::vec4(1), {0, 1}}};
-        DrawTriangles(tri, {}, nullptr);
+        const std::uint32_t grey[15] = {0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u,
+                                        0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u,
+                                        0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u};
+        const GLuint own = NewTexture(3, 5, grey);  // not a power of two, unlike the atlas pages
+        GlTexture white(nullptr, white_, nullptr, whiteUv_, glm::vec2(0.0f));
+        GlTexture single(nullptr, own, nullptr, glm::vec2(0.0f), glm::vec2(1.0f));
+        const glm::vec2 quad[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (GlTexture* texture : {&white, &single})
+            for (bool blend : {true, false})
+                for (bool clipped : {false, true}) {
+                    SetBlending(blend);
+                    SetClip(clipped ? std::optional<ScreenRect>(ScreenRect{0, 0, 2, 2}) : std::nullopt);
+                    DrawQuad(*texture, quad, {}, glm::vec4(1));
+                    const RenderVertex tri[3] = {{{0, 0}, glm::vec4(0.5f), {0, 0}}, {{4, 0}, glm::vec4(0.5f), {1, 0}},
+                                                 {{0, 4}, glm::vec4(0.5f), {0, 1}}};
+                    DrawTriangles(tri, {}, texture);
+                }
+        SetBlending(true);
+        SetClip(std::nullopt);
         Flush();
         gl_.Finish();
+        gl_.DeleteTextures(1, &own);
         frameOpen_ = false;
     }
 
@@ -485,7 +504,11 @@ public:
                                                   int pitchBytes) override {
         MakeCurrent();
         const int pitch = pitchBytes / 4;
-        if (width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ && height + 2 <= atlasSide_) {
+        // Writing into an atlas page the rasteriser may still be reading waits for it (a tenth of a
+        // second and more on the software rasteriser): a picture first needed in the middle of a
+        // frame gets a texture of its own, which nothing waits on.
+        if (!frameOpen_ && width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ &&
+            height + 2 <= atlasSide_) {
             // With a border copied from the edge, so filtering at the edge reads the edge.
             const int bw = width + 2;
             const int bh = height + 2;
