@@ -19,8 +19,8 @@
 #include "BenchGame.h"
 
 #include "../tests/app/Soak.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCache.h"
 
 namespace sky {
 namespace {
