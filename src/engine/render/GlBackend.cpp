@@ -451,6 +451,10 @@ public:
     void Begin(glm::vec4 clearColour) override {
         MakeCurrent();
         if (toWindow_) size_ = context_->DrawableSize();
+        // Offscreen nothing holds the game back as a window's swap does: without this the
+        // software rasteriser queues frame after frame (megabytes each) and later makes one frame
+        // wait for all of them. The last frame had this one's logic to finish in.
+        else gl_.Finish();
         vertices_.clear();
         indices_.clear();
         runs_.clear();
