@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -552,6 +553,7 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
         backend->Begin({channel(16, tint.r), channel(8, tint.g), channel(0, tint.b), 1.0f});
         return true;
     }
+    if (OffScreen(corners, 4)) return true;  // nothing of it shows: not worth a draw
     painted_ = true;
     if (Lean()) {
         if (Invisible(tint.a)) return true;
@@ -645,10 +647,15 @@ bool RenderDevice::DrawChecked(std::span<const RenderVertex> vertices, std::span
     const glm::vec2 lo(-guard);
     const glm::vec2 hi = glm::vec2(Size()) + guard;
     bool withinGuard = true;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     for (const RenderVertex& v : vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
         withinGuard = withinGuard && v.position.x >= lo.x && v.position.y >= lo.y && v.position.x <= hi.x &&
                       v.position.y <= hi.y;
     }
+    const glm::vec2 box[2] = {low, high};
+    if (OffScreen(box, 2)) return true;  // nothing of it shows
     if (!withinGuard) {
         ClipTriangles(vertices, indices, lo, hi, scratch_->clipped);
         if (scratch_->clipped.empty()) return true;  // all off screen
@@ -785,6 +792,16 @@ TextureHandle RenderDevice::CreateTexture(int width, int height, const void* arg
     TextureHandle made = MakeTexture(width, height, pixels, pitchBytes, naturalSize);
     if (made && capture_ != nullptr) capture_->pixels[made.get()] = TightRows(width, height, pixels, pitchBytes);
     return made;
+}
+
+bool RenderDevice::OffScreen(const glm::vec2* points, int count) const {
+    glm::vec2 low = points[0], high = points[0];
+    for (int i = 1; i < count; ++i) {
+        low = glm::min(low, points[i]);
+        high = glm::max(high, points[i]);
+    }
+    const glm::vec2 size(Size());
+    return high.x <= 0.0f || high.y <= 0.0f || low.x >= size.x || low.y >= size.y;
 }
 
 bool RenderDevice::CoversScreen(const glm::vec2 corners[4]) const {
