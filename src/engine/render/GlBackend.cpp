@@ -793,6 +793,20 @@ private:
             }
             runs_[runAt].count += static_cast<int>(expanded_.size() - before);
         }
+        // A run the cut emptied no longer parts its neighbours: like runs that now meet go as one draw.
+        Run* last = nullptr;
+        for (Run& run : runs_) {
+            if (run.count == 0) continue;
+            if (last != nullptr && last->texture == run.texture && last->blend == run.blend &&
+                last->clip.has_value() == run.clip.has_value() &&
+                (!run.clip || std::memcmp(&*last->clip, &*run.clip, sizeof(ScreenRect)) == 0) &&
+                last->first + last->count == run.first) {
+                last->count += run.count;
+                run.count = 0;
+                continue;
+            }
+            last = &run;
+        }
     }
 
     // The pieces of a quad, each with the texture coordinates the whole quad has there.
