@@ -184,6 +184,9 @@ public:
     virtual bool MakeCurrent() = 0;
     virtual void Release() = 0;
     virtual void Swap() {}
+    // Offscreen, after a frame is sent: waits until the frame before it is drawn, so at most one
+    // frame is queued ahead. False where the context cannot tell (the caller then waits for all).
+    virtual bool Throttle() { return false; }
     virtual glm::ivec2 DrawableSize() const = 0;
 };
 
@@ -225,11 +228,23 @@ EGLDisplay EglDisplay(std::string& why) {
 class EglContext final : public GlContext {
 public:
     ~EglContext() override {
+        if (queued_ != EGL_NO_SYNC_KHR) destroySync_(display_, queued_);
         if (context_ != EGL_NO_CONTEXT) {
             if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display_, context_);
         }
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
+    bool Throttle() override {
+        if (createSync_ == nullptr) return false;
+        EGLSyncKHR sent = createSync_(display_, EGL_SYNC_FENCE_KHR, nullptr);
+        if (sent == EGL_NO_SYNC_KHR) return false;
+        if (queued_ != EGL_NO_SYNC_KHR) {
+            waitSync_(display_, queued_, 0, EGL_FOREVER_KHR);
+            destroySync_(display_, queued_);
+        }
+        queued_ = sent;
+        return true;
     }
     bool Init(int width, int height, std::string& why) {
         width_ = width;
@@ -266,6 +281,12 @@ public:
             why = "EGL cannot make the context current";
             return false;
         }
+        if (extensions != nullptr && std::strstr(extensions, "EGL_KHR_fence_sync")) {
+            createSync_ = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            waitSync_ = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            destroySync_ = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+            if (waitSync_ == nullptr || destroySync_ == nullptr) createSync_ = nullptr;
+        }
         return true;
     }
     bool MakeCurrent() override {
@@ -279,6 +300,10 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface surface_ = EGL_NO_SURFACE;
+    PFNEGLCREATESYNCKHRPROC createSync_ = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync_ = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync_ = nullptr;
+    EGLSyncKHR queued_ = EGL_NO_SYNC_KHR;  // the last frame sent
     int width_ = 0;
     int height_ = 0;
 };
@@ -451,10 +476,11 @@ public:
     void Begin(glm::vec4 clearColour) override {
         MakeCurrent();
         if (toWindow_) size_ = context_->DrawableSize();
-        // Offscreen nothing holds the game back as a window's swap does: without this the
+        // Offscreen nothing holds the game back as a window's swap does: without a wait the
         // software rasteriser queues frame after frame (megabytes each) and later makes one frame
-        // wait for all of them. The last frame had this one's logic to finish in.
-        else gl_.Finish();
+        // wait for all of them. End keeps one frame ahead where it can; else the last frame had
+        // this one's logic to finish in.
+        else if (!throttled_) gl_.Finish();
         vertices_.clear();
         indices_.clear();
         runs_.clear();
@@ -479,8 +505,12 @@ public:
         MakeCurrent();
         Flush();
         // Offscreen, start the rasteriser on this frame now, while the next one is prepared.
-        if (toWindow_) context_->Swap();
-        else gl_.Flush();
+        if (toWindow_) {
+            context_->Swap();
+        } else {
+            gl_.Flush();
+            throttled_ = context_->Throttle();
+        }
         frameOpen_ = false;
     }
 
@@ -847,6 +877,7 @@ private:
     bool toWindow_;
     std::string rendererName_;
     bool frameOpen_ = false;
+    bool throttled_ = false;  // End waited for the frame before: Begin need not wait
     int maxTextureSize_ = 2048;
     int atlasSide_ = kAtlasSide;
     glm::ivec2 size_{0};
