@@ -14,8 +14,7 @@ const char* Usage() {
            "              [--events FILE] [--frame-times FILE] [--lang CODE] [--channel NAME]\n"
            "              [--size WxH] [--data-dir DIR] [--promo-host URL] [--offline] [--console]\n"
            "              [--pack-bundles DIR] [--fullscreen] [--renderer gl|software] [--draw-every-frame]\n"
-           "              [--help]\n"
-           "              [--seed N] [--version]\n";
+           "              [--help] [--seed N] [--audio-out FILE] [--version]\n";
 }
 
 const char* Help() {
@@ -34,10 +33,13 @@ const char* Help() {
            "  --screenshot T:PATH  write a PNG of the frame at run time T (repeatable)\n"
            "  --events FILE        one JSON object per line: scenes, sounds, warnings, links, quit\n"
            "  --frame-times FILE   one line per frame: wall-clock ms of logic, drawing and in all\n"
+           "  --audio-out FILE     write the sound to FILE (WAV, 44.1 kHz 16-bit stereo) instead of\n"
+           "                       the sound card, in step with the run clock\n"
            "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
            "  --channel NAME       store channel: GoogleFree, GooglePaid, AmazonFree, AmazonPaid,\n"
            "                       HuaWeiFree, HuaWeiPaid, ApplePay\n"
-           "  --size WxH           window or screen size in pixels (default 1280x720)\n"
+           "  --size WxH           window or screen size in pixels (default: a window two thirds\n"
+           "                       of the desktop's height in 16:9; headless 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --data-dir DIR       where the save file, caches and logs live\n"
            "  --promo-host URL     one server for every promotion feed and picture\n"
@@ -108,6 +110,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--record") { if (!value(o.recordFile)) return std::nullopt; }
         else if (arg == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
         else if (arg == "--frame-times") { if (!value(o.frameTimesFile)) return std::nullopt; }
+        else if (arg == "--audio-out") { if (!value(o.audioOut)) return std::nullopt; }
         else if (arg == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (arg == "--channel") {
             if (!value(o.channel)) return std::nullopt;
@@ -159,6 +162,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--size wants WxH, e.g. 1280x720";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;
