@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/ResourceStore.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 
 namespace sky {
 namespace {
