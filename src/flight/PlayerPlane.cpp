@@ -136,7 +136,13 @@ void PlayerPlane::OnFingerDown(const FingerEvent& e) {
 
 void PlayerPlane::OnFingerUp(const FingerEvent& e) {
     isFingerDown = false;
-    if (IgnoresTouch(e.position) || _flight.controlMode != ControlMode::PlayerControl) return;
+    if (_flight.controlMode != ControlMode::PlayerControl) return;
+    // A lift ends fast flight wherever it lands (on a button, under the leave dialog): only the
+    // landing heeds what is under the finger.
+    if (IgnoresTouch(e.position)) {
+        if (_flight.driveState == DriveState::FastDriving) SetDriveState(DriveState::SelfDriving);
+        return;
+    }
     SetDriveState(DriveState::SelfDriving);
     if (_wheelState == WheelState::FoldIn) return;
     // Wheels down on a runway: lifting the finger lands.

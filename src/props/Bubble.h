@@ -51,6 +51,7 @@ private:
     Ref<Collider2D> _collider;
     RigidbodyType2D _planeBodyType = RigidbodyType2D::Kinematic;  // restored on release
     Vec3 _planeScale{1, 1, 1};
+    Vec3 _planeWorldScale{1, 1, 1};  // the plane's own size, kept while the bubble holds it
     bool _broken = false;
 };
 

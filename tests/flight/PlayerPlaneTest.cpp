@@ -51,6 +51,18 @@ TEST_F(PlayerPlaneTest, FingerDownSpeedsUpAndUpCruisesButTouchesOnUiDoNothing) {
     Run(1);
     EXPECT_NEAR(plane->speed(), plane->flySpeedRang.x, 1e-4f);
     EXPECT_EQ(plane->GetControlMode(), CM::PlayerControl);  // wheels up: no landing
+
+    // Dragged onto the home button and lifted there: the lift still ends fast flight.
+    Cruise({0, 20, 0});
+    ahead = ScreenOf(planeObject()->position() + Vec3(4, 2, 0));
+    input().PointerDown(0, ahead);
+    Run(1);  // held: no tap
+    ASSERT_EQ(plane->GetDriveState(), DS::FastDriving);
+    input().PointerMove(0, *button);
+    Step(1);
+    input().PointerUp(0, *button);
+    Step(1);
+    EXPECT_EQ(plane->GetDriveState(), DS::SelfDriving);
 }
 
 struct TapCase {
