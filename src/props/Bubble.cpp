@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flight/DinosaurPilot.h"
 #include "flight/PlayerPlane.h"
@@ -164,7 +165,8 @@ void Bubble::ReleasePlane() {
 
 void Bubble::Finish() {
     ReleasePlane();
-    gameObject()->SetActive(false);
+    if (destroyWhenSpent) world().Destroy(gameObject());
+    else gameObject()->SetActive(false);
 }
 
 SKY_REGISTER_COMPONENT(Bubble, .Method("BubbleBreak", &Bubble::BubbleBreak));

@@ -25,6 +25,7 @@ public:
     bool havePlane = false;
     bool _catchDone = false;     // from then on a tap bursts the bubble
     bool _visible = false;
+    bool destroyWhenSpent = false;  // a cannon's bubble goes once burst; a placed one is switched off
 
     static constexpr int kSortingOrder = 150;
     static constexpr float kStepTime = 0.2f;      // each grow and wobble step, s
