@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "core/helpers/MyData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "flight/PlayerPlane.h"
@@ -31,8 +30,6 @@ struct BenchGame {
     }
     ~BenchGame() {
         host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
         if (!ownedContent.empty()) std::filesystem::remove_all(ownedContent, ec);

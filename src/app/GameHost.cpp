@@ -1,9 +1,7 @@
 #include "app/GameHost.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +14,7 @@
 #include "engine/platform/Display.h"
 #include "engine/core/EventLog.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/core/JsonReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
@@ -62,11 +61,11 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     };
     w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"))->client().SetOffline(options_.offline);
     w.AddSystem(std::make_unique<Physics2D>());
-    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
+    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless, options_.audioOut));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
-    if (!options_.map.empty()) MyData::mapName = options_.map;
-    if (!options_.plane.empty()) MyData::planeName = options_.plane;
+    if (!options_.map.empty()) MyData::Of(w).mapName = options_.map;
+    if (!options_.plane.empty()) MyData::Of(w).planeName = options_.plane;
     auto* overrides = w.AddSystem(std::make_unique<AppOverrides>());
     if (!options_.channel.empty()) overrides->channel = App::ParseChannel(options_.channel);
     if (!options_.promoHost.empty()) overrides->promoHost = options_.promoHost;
@@ -216,27 +215,18 @@ int GameHost::Run() {
             std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
             return 1;
         }
+        if (!world_->GetSystem<AudioSystem>()->Finish()) {
+            std::fprintf(stderr, "skyhop: the sound could not be written to %s\n", options_.audioOut.c_str());
+            return 1;
+        }
         return 0;
     }
-    // Windowed: real time, one frame per display refresh. The swap waits for the refresh where
-    // vsync works; where it does not (virtual machines, remote and virtual desktops, drivers that
-    // ignore it) the loop waits out the rest of the refresh itself, so the game never spends a
-    // core drawing frames nobody sees.
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / (display_ ? display_->RefreshRate() : 60.0)));
-    auto last = Clock::now();
-    auto next = last;
-    while (!platform().quitRequested()) {
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+    // Windowed: real time, one frame per display refresh.
+    RunMainLoop(display_ ? display_->RefreshRate() : 60.0, [this](float dt) {
+        if (platform().quitRequested()) return false;
         Frame(dt);
-        if (options_.seconds && RunTime() >= *options_.seconds) break;
-        next += period;
-        if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
-        else next = end;  // a slow frame: start counting again, never race to catch up
-    }
+        return !(options_.seconds && RunTime() >= *options_.seconds) && !platform().quitRequested();
+    });
     return 0;
 }
 

@@ -1,9 +1,11 @@
 #include "engine/platform/Platform.h"
+#include "engine/platform/Storage.h"
 
 #include <SDL.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
@@ -12,7 +14,7 @@ namespace sky {
 
 Platform::Platform() {
     SetLanguage(DetectLanguageCode());
-    dataDir = DefaultDataDir();
+    dataDir = Storage::DefaultDataDir();
 }
 
 SystemLanguage Platform::ParseLanguage(std::string_view code) {
@@ -39,9 +41,27 @@ SystemLanguage Platform::CurrentLanguage() {
 
 bool Platform::UsesChinese() { return UsesChinese(CurrentLanguage()); }
 
+std::string Platform::LanguageFromEnvironment(const std::function<const char*(const char*)>& get) {
+    // The order gettext reads them in: the LANGUAGE list (its first entry), then the locale that
+    // sets the messages' language, LC_ALL over LC_MESSAGES over LANG.
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = get(var);
+        if (!v || !*v) continue;
+        std::string value(v);
+        if (std::string_view(var) == "LANGUAGE") value = value.substr(0, value.find(':'));
+        value = value.substr(0, value.find_first_of(".@"));
+        if (value.empty()) continue;
+        // The plain C locale is the system's untranslated one: English.
+        return value == "C" || value == "POSIX" ? "en" : value;
+    }
+    return "";
+}
+
 std::string Platform::DetectLanguageCode() {
+    // SDL reads LANG before the others, so the environment is read here first, in its own order.
+    std::string code = LanguageFromEnvironment([](const char* var) { return std::getenv(var); });
+    if (!code.empty()) return code;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string code;
         if (locales[0].language) {
             code = locales[0].language;
             if (locales[0].country) code += std::string("-") + locales[0].country;
@@ -49,17 +69,7 @@ std::string Platform::DetectLanguageCode() {
         SDL_free(locales);
         if (!code.empty()) return code;
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v && std::string_view(v) != "C" && std::string_view(v) != "POSIX")
-            return std::string(v).substr(0, std::string(v).find('.'));
     return "en";
-}
-
-std::filesystem::path Platform::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyhop";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "skyhop";
-    return std::filesystem::temp_directory_path() / "skyhop";
 }
 
 bool Platform::IsOpenableUrl(std::string_view url) {

@@ -13,11 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/OverdrawCut.h"
 
-#include <SDL.h>
+#include "engine/render/GlContext.h"
 
 #define GL_GLES_PROTOTYPES 0
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -28,7 +26,7 @@
 namespace sky {
 namespace {
 
-// Every GL entry point used, loaded through EGL or SDL.
+// Every GL entry point used, loaded through the context.
 #define SKY_GL_FUNCTIONS(X)                                                                              \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture) X(PFNGLATTACHSHADERPROC, AttachShader)                     \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation) X(PFNGLBINDBUFFERPROC, BindBuffer)               \
@@ -175,147 +173,6 @@ public:
     AtlasPage* page;  // null for a texture of its own
     glm::vec2 uvOrigin;
     glm::vec2 uvScale;
-};
-
-// The context: EGL without a window, or SDL's for a window.
-class GlContext {
-public:
-    virtual ~GlContext() = default;
-    virtual bool MakeCurrent() = 0;
-    virtual void Release() = 0;
-    virtual void Swap() {}
-    virtual glm::ivec2 DrawableSize() const = 0;
-};
-
-// The EGL display is started once per process and kept: starting it loads the driver, which is
-// most of the cost of bringing GL up.
-struct EglProcess {
-    std::once_flag once;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    std::string why;
-};
-
-EglProcess& Egl() {
-    static EglProcess egl;
-    return egl;
-}
-
-EGLDisplay EglDisplay(std::string& why) {
-    EglProcess& egl = Egl();
-    std::call_once(egl.once, [&egl] {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        EGLDisplay display = EGL_NO_DISPLAY;
-        // A surfaceless display needs no X server and no GPU; the default one is the fallback.
-        if (getPlatformDisplay != nullptr)
-            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        EGLint major = 0;
-        EGLint minor = 0;
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-            egl.why = "EGL does not start (error " + std::to_string(eglGetError()) + ")";
-            return;
-        }
-        egl.display = display;
-    });
-    why = egl.why;
-    return egl.display;
-}
-
-class EglContext final : public GlContext {
-public:
-    ~EglContext() override {
-        if (context_ != EGL_NO_CONTEXT) {
-            if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(display_, context_);
-        }
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    }
-    bool Init(int width, int height, std::string& why) {
-        width_ = width;
-        height_ = height;
-        display_ = EglDisplay(why);
-        if (display_ == EGL_NO_DISPLAY) return false;
-        if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-            why = "EGL has no OpenGL ES";
-            return false;
-        }
-        const char* extensions = eglQueryString(display_, EGL_EXTENSIONS);
-        const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context");
-        const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, configWanted, &config, 1, &count) || count < 1) {
-            why = "EGL offers no OpenGL ES 2 configuration";
-            return false;
-        }
-        const EGLint contextWanted[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextWanted);
-        if (context_ == EGL_NO_CONTEXT) {
-            why = "EGL cannot make an OpenGL ES 2 context";
-            return false;
-        }
-        // Drawing goes into a framebuffer object; a 1x1 pbuffer stands in where a context
-        // cannot be current without a surface.
-        if (!surfaceless) {
-            const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-            surface_ = eglCreatePbufferSurface(display_, config, pbuffer);
-        }
-        if (!MakeCurrent()) {
-            why = "EGL cannot make the context current";
-            return false;
-        }
-        return true;
-    }
-    bool MakeCurrent() override {
-        if (eglGetCurrentContext() == context_) return true;
-        return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
-    }
-    void Release() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
-    glm::ivec2 DrawableSize() const override { return {width_, height_}; }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    int width_ = 0;
-    int height_ = 0;
-};
-
-class SdlGlContext final : public GlContext {
-public:
-    explicit SdlGlContext(SDL_Window* window) : window_(window) {}
-    ~SdlGlContext() override {
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    }
-    bool Init(bool vsync, std::string& why) {
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) {
-            why = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
-            return false;
-        }
-        // Adaptive sync where offered, else plain vsync.
-        if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-        if (!vsync) SDL_GL_SetSwapInterval(0);
-        return true;
-    }
-    bool MakeCurrent() override {
-        if (SDL_GL_GetCurrentContext() == context_) return true;
-        return SDL_GL_MakeCurrent(window_, context_) == 0;
-    }
-    void Release() override { SDL_GL_MakeCurrent(window_, nullptr); }
-    void Swap() override { SDL_GL_SwapWindow(window_); }
-    glm::ivec2 DrawableSize() const override {
-        int w = 0;
-        int h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return {w, h};
-    }
-
-private:
-    SDL_Window* window_;
-    SDL_GLContext context_ = nullptr;
 };
 
 class GlBackend final : public DeviceBackend {
@@ -837,11 +694,11 @@ GlTexture::~GlTexture() {
 }  // namespace
 
 std::unique_ptr<DeviceBackend> MakeOffscreenGlBackend(int width, int height, std::string& why) {
-    auto context = std::make_unique<EglContext>();
-    if (!context->Init(width, height, why)) return nullptr;
+    auto context = GlContext::Offscreen(width, height, why);
+    if (!context) return nullptr;
+    GlContext& gl = *context;
     auto backend = std::make_unique<GlBackend>(std::move(context), false);
-    if (!backend->Init([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }, why))
-        return nullptr;
+    if (!backend->Init([&gl](const char* name) { return gl.ProcAddress(name); }, why)) return nullptr;
     backend->WarmUp();
     // Free for the thread that draws to take.
     backend->Release();
@@ -851,10 +708,11 @@ std::unique_ptr<DeviceBackend> MakeOffscreenGlBackend(int width, int height, std
 bool AttachGlBackend(DeviceBackend& backend) { return static_cast<GlBackend&>(backend).MakeCurrent(); }
 
 std::unique_ptr<DeviceBackend> MakeWindowGlBackend(SDL_Window* window, bool vsync, std::string& why) {
-    auto context = std::make_unique<SdlGlContext>(window);
-    if (!context->Init(vsync, why)) return nullptr;
+    auto context = GlContext::ForWindow(window, vsync, why);
+    if (!context) return nullptr;
+    GlContext& gl = *context;
     auto backend = std::make_unique<GlBackend>(std::move(context), true);
-    if (!backend->Init([](const char* name) { return SDL_GL_GetProcAddress(name); }, why)) return nullptr;
+    if (!backend->Init([&gl](const char* name) { return gl.ProcAddress(name); }, why)) return nullptr;
     return backend;
 }
 

@@ -1,4 +1,5 @@
-// Textures from SVG art (rasterised with librsvg, cached) and from encoded PNG/JPEG bytes.
+// Textures from SVG art (the platform's pictures of it, SvgPicture.h; cached) and from encoded
+// PNG/JPEG bytes.
 //
 // SVG textures are cached by path and size bucket: a requested side is rounded up to at most
 // 1/8 more (multiples of 8 up to 64 px), so a sprite that zooms does not rasterise every frame.
@@ -6,6 +7,7 @@
 #pragma once
 
 #include "engine/render/PictureDecode.h"
+#include "engine/render/SvgPicture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLru.h"
 
