@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,7 +18,9 @@ namespace sky::bench {
 struct BenchGame {
     // `content` empty: the shipped content. `ownsContent`: a folder made for this game, removed
     // with it.
-    explicit BenchGame(const std::string& scene, std::filesystem::path content = {}, bool ownsContent = false)
+    // `adjust` changes the options before the host is made (a screen size, drawing every frame).
+    explicit BenchGame(const std::string& scene, std::filesystem::path content = {}, bool ownsContent = false,
+                       const std::function<void(Options&)>& adjust = {})
         : ownedContent(ownsContent ? content : std::filesystem::path()) {
         std::random_device rd;
         data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
@@ -26,6 +29,7 @@ struct BenchGame {
         o.scene = scene;
         o.plane = "playerplane_b";
         o.dataDir = data.string();
+        if (adjust) adjust(o);
         host = std::make_unique<GameHost>(o, std::move(content));
     }
     ~BenchGame() {

@@ -22,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/ResourceStore.h"
 #include "engine/audio/SoundBank.h"
 
@@ -54,6 +55,11 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 
     auto* events = w.AddSystem(std::make_unique<EventLog>(w));
     if (!options_.eventsFile.empty()) events->Open(options_.eventsFile);
+    if (!options_.frameTimesFile.empty()) {
+        frameTimes_.reset(std::fopen(options_.frameTimesFile.c_str(), "w"));
+        if (frameTimes_) std::fputs("# frame logic_ms draw_ms total_ms\n", frameTimes_.get());
+        else Log::Error("Cannot write the frame times " + options_.frameTimesFile);
+    }
 
     auto* input = w.AddSystem(std::make_unique<Input>());
     input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
@@ -131,6 +137,7 @@ std::optional<Vec2> GameHost::Locate(const std::string& name) {
 }
 
 void GameHost::Frame(float frameTime) {
+    const auto start = std::chrono::steady_clock::now();
     if (display_ && !display_->PumpEvents(input())) platform().Quit();
     // Scripted steps and screenshots follow the run's clock, which a time scale of 0 (a pause
     // dialog) does not stop: a paused game can still be driven and pictured.
@@ -150,6 +157,14 @@ void GameHost::Frame(float frameTime) {
     world_->Step(frameTime);
     if (display_)
         for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);
+    auto* render = world_->GetSystem<RenderSystem>();
+    lastCost_.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastCost_.drawMs = render ? render->drawSeconds() * 1e3 : 0.0;
+    lastCost_.logicMs = std::max(0.0, lastCost_.totalMs - lastCost_.drawMs);
+    if (frameTimes_)
+        std::fprintf(frameTimes_.get(), "%llu %.3f %.3f %.3f\n",
+                     static_cast<unsigned long long>(world_->GetTime().frameCount), lastCost_.logicMs,
+                     lastCost_.drawMs, lastCost_.totalMs);
 }
 
 double GameHost::RunTime() const { return world_->GetTime().unscaledTime; }
@@ -225,7 +240,11 @@ int GameHost::Run() {
     RunMainLoop(display_ ? display_->RefreshRate() : 60.0, [this](float dt) {
         if (platform().quitRequested()) return false;
         Frame(dt);
-        return !(options_.seconds && RunTime() >= *options_.seconds) && !platform().quitRequested();
+        if (options_.seconds && RunTime() >= *options_.seconds) return false;
+        // Paused or minimised: nothing moves, so wait for the window system instead of the
+        // refresh; a tenth of a second keeps scripted steps and the clock going.
+        if (display_ && display_->IsWindow() && !input().focused()) display_->WaitForEvents(0.1);
+        return !platform().quitRequested();
     });
     return 0;
 }

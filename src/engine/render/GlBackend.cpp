@@ -267,14 +267,33 @@ public:
         return true;
     }
 
-    // Draws one small frame, so the rasteriser's code for it is built before the first real one.
+    // Draws one small frame with every kind of draw a real frame makes (blended or not, clipped
+    // or not, from an atlas page or a picture of its own), so the software rasteriser builds its
+    // code for each now, not in the middle of a flight: each costs it a hundred ms or more.
     void WarmUp() {
         Begin({0, 0, 0, 1});
-        const RenderVertex tri[3] = {{{0, 0}, glm::vec4(1), {0, 0}}, {{4, 0}, glm::vec4(1), {1, 0}},
-                                     {{0, 4}, glm::vec4(1), {0, 1}}};
-        DrawTriangles(tri, {}, nullptr);
+        const std::uint32_t grey[15] = {0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u,
+                                        0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u,
+                                        0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u};
+        const GLuint own = NewTexture(3, 5, grey);  // not a power of two, unlike the atlas pages
+        GlTexture white(nullptr, white_, nullptr, whiteUv_, glm::vec2(0.0f));
+        GlTexture single(nullptr, own, nullptr, glm::vec2(0.0f), glm::vec2(1.0f));
+        const glm::vec2 quad[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (GlTexture* texture : {&white, &single})
+            for (bool blend : {true, false})
+                for (bool clipped : {false, true}) {
+                    SetBlending(blend);
+                    SetClip(clipped ? std::optional<ScreenRect>(ScreenRect{0, 0, 2, 2}) : std::nullopt);
+                    DrawQuad(*texture, quad, {}, glm::vec4(1));
+                    const RenderVertex tri[3] = {{{0, 0}, glm::vec4(0.5f), {0, 0}}, {{4, 0}, glm::vec4(0.5f), {1, 0}},
+                                                 {{0, 4}, glm::vec4(0.5f), {0, 1}}};
+                    DrawTriangles(tri, {}, texture);
+                }
+        SetBlending(true);
+        SetClip(std::nullopt);
         Flush();
         gl_.Finish();
+        gl_.DeleteTextures(1, &own);
         frameOpen_ = false;
     }
 
@@ -289,6 +308,11 @@ public:
     void Begin(glm::vec4 clearColour) override {
         MakeCurrent();
         if (toWindow_) size_ = context_->DrawableSize();
+        // Offscreen nothing holds the game back as a window's swap does: without a wait the
+        // software rasteriser queues frame after frame (megabytes each) and later makes one frame
+        // wait for all of them. End keeps one frame ahead where it can; else the last frame had
+        // this one's logic to finish in.
+        else if (!throttled_) gl_.Finish();
         vertices_.clear();
         indices_.clear();
         runs_.clear();
@@ -313,8 +337,12 @@ public:
         MakeCurrent();
         Flush();
         // Offscreen, start the rasteriser on this frame now, while the next one is prepared.
-        if (toWindow_) context_->Swap();
-        else gl_.Flush();
+        if (toWindow_) {
+            context_->Swap();
+        } else {
+            gl_.Flush();
+            throttled_ = context_->Throttle();
+        }
         frameOpen_ = false;
     }
 
@@ -342,7 +370,11 @@ public:
                                                   int pitchBytes) override {
         MakeCurrent();
         const int pitch = pitchBytes / 4;
-        if (width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ && height + 2 <= atlasSide_) {
+        // Writing into an atlas page the rasteriser may still be reading waits for it (a tenth of a
+        // second and more on the software rasteriser): a picture first needed in the middle of a
+        // frame gets a texture of its own, which nothing waits on.
+        if (!frameOpen_ && width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ &&
+            height + 2 <= atlasSide_) {
             // With a border copied from the edge, so filtering at the edge reads the edge.
             const int bw = width + 2;
             const int bh = height + 2;
@@ -623,6 +655,20 @@ private:
             }
             runs_[runAt].count += static_cast<int>(expanded_.size() - before);
         }
+        // A run the cut emptied no longer parts its neighbours: like runs that now meet go as one draw.
+        Run* last = nullptr;
+        for (Run& run : runs_) {
+            if (run.count == 0) continue;
+            if (last != nullptr && last->texture == run.texture && last->blend == run.blend &&
+                last->clip.has_value() == run.clip.has_value() &&
+                (!run.clip || std::memcmp(&*last->clip, &*run.clip, sizeof(ScreenRect)) == 0) &&
+                last->first + last->count == run.first) {
+                last->count += run.count;
+                run.count = 0;
+                continue;
+            }
+            last = &run;
+        }
     }
 
     // The pieces of a quad, each with the texture coordinates the whole quad has there.
@@ -663,6 +709,7 @@ private:
     bool toWindow_;
     std::string rendererName_;
     bool frameOpen_ = false;
+    bool throttled_ = false;  // End waited for the frame before: Begin need not wait
     int maxTextureSize_ = 2048;
     int atlasSide_ = kAtlasSide;
     glm::ivec2 size_{0};

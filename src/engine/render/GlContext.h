@@ -18,6 +18,9 @@ public:
     virtual bool MakeCurrent() = 0;
     virtual void Release() = 0;
     virtual void Swap() {}
+    // Offscreen, after a frame is sent: waits until the frame before it is drawn, so at most one
+    // frame is queued ahead. False where the context cannot tell (the caller then waits for all).
+    virtual bool Throttle() { return false; }
     virtual glm::ivec2 DrawableSize() const = 0;
     // A GL ES 2 entry point by name; null when there is none.
     virtual void* ProcAddress(const char* name) const = 0;

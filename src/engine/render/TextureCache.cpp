@@ -16,6 +16,9 @@ namespace sky {
 struct TextureCache::SvgDocument {
     std::unique_ptr<SvgPicture> picture;
     glm::vec2 naturalSize{0.0f};
+    // One colour all over (a filled rectangle, say): drawn from a texture of its own size, which
+    // GL stretches to any size without a visible difference.
+    std::optional<std::uint32_t> flatColour;
 };
 
 struct TextureCache::Job {
@@ -26,6 +29,9 @@ struct TextureCache::Job {
 };
 
 namespace {
+
+// Pictures this small (in their own pixels) are checked for being one colour when first opened.
+constexpr float kFlatCheckPixels = 128.0f * 128.0f;
 
 // A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
 constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
@@ -55,6 +61,15 @@ int TextureCache::SizeBucket(int pixels) {
     return static_cast<int>((n + step - 1) / step * step);
 }
 
+namespace {
+
+// A picture's own size in whole pixels, at least one.
+glm::ivec2 NaturalPixels(glm::vec2 size) {
+    return {std::max(1, int(std::ceil(size.x))), std::max(1, int(std::ceil(size.y)))};
+}
+
+}  // namespace
+
 std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
     auto picture = SvgPicture::Open(path, why);
     if (picture == nullptr) return std::nullopt;
@@ -70,6 +85,13 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
     if (auto picture = SvgPicture::Open(path, why)) {
         doc = std::make_unique<SvgDocument>();
         doc->naturalSize = picture->naturalSize();
+        if (doc->naturalSize.x * doc->naturalSize.y <= kFlatCheckPixels) {
+            const glm::ivec2 own = NaturalPixels(doc->naturalSize);
+            RasterisedPicture r = picture->Rasterise(own.x, own.y);
+            if (!r.pixels.empty() &&
+                std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
+                doc->flatColour = r.pixels[0];
+        }
         doc->picture = std::move(picture);
     } else {
         Log::Error("TextureCache: " + why);
@@ -90,14 +112,14 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
                      std::max(pixelHeight, 0)) + " pixels");
         return {};
     }
-    const int limit = device_.MaxTextureSize();
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return {};
+    if (doc->flatColour) return FlatTexture(path, *doc);
+    const int limit = std::min(device_.MaxTextureSize(), ScreenCap());
     const int w = std::min(SizeBucket(pixelWidth), limit);
     const int h = std::min(SizeBucket(pixelHeight), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-
-    const SvgDocument* doc = Document(path);
-    if (doc == nullptr) return {};
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
@@ -116,6 +138,22 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
     RasterisedPicture result = doc->picture->Rasterise(w, h);
     return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+}
+
+int TextureCache::ScreenCap() const {
+    // However a picture is turned, what of it can be on screen is no longer than the screen's
+    // diagonal: more pixels than that would never be seen.
+    const glm::vec2 screen(device_.Size());
+    return std::max(SizeBucket(int(std::ceil(std::hypot(screen.x, screen.y)))), 64);
+}
+
+TextureHandle TextureCache::FlatTexture(const std::string& path, const SvgDocument& doc) {
+    const std::string key = path + "\nflat";
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    if (device_.Rehearsing()) return {};  // small and quick: made by the frame that draws
+    const glm::ivec2 own = NaturalPixels(doc.naturalSize);
+    const std::vector<std::uint32_t> pixels(std::size_t(own.x) * own.y, *doc.flatColour);
+    return Finish(key, path, doc.naturalSize, own.x, own.y, pixels, {});
 }
 
 void TextureCache::Settle() {

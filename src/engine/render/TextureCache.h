@@ -35,8 +35,9 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid).
-    // Empty handle with one log line per path if the file is missing or broken.
+    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid),
+    // each side at most the screen's diagonal (no more of it can ever be seen). A picture of one
+    // colour comes at its own size whatever is asked: drawn stretched it looks the same. Empty handle with one log line per path if the file is missing or broken.
     TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
     // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
@@ -88,6 +89,9 @@ private:
                          const std::vector<std::uint32_t>& pixels, const std::string& error);
     // Parsed once per path; null (remembered) when the file is missing or broken.
     const SvgDocument* Document(const std::string& path);
+    // The longest side a picture is rasterised at on this device's screen.
+    int ScreenCap() const;
+    TextureHandle FlatTexture(const std::string& path, const SvgDocument& doc);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;

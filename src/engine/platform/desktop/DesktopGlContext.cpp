@@ -51,11 +51,23 @@ EGLDisplay EglDisplay(std::string& why) {
 class EglContext final : public GlContext {
 public:
     ~EglContext() override {
+        if (queued_ != EGL_NO_SYNC_KHR) destroySync_(display_, queued_);
         if (context_ != EGL_NO_CONTEXT) {
             if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display_, context_);
         }
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
+    bool Throttle() override {
+        if (createSync_ == nullptr) return false;
+        EGLSyncKHR sent = createSync_(display_, EGL_SYNC_FENCE_KHR, nullptr);
+        if (sent == EGL_NO_SYNC_KHR) return false;
+        if (queued_ != EGL_NO_SYNC_KHR) {
+            waitSync_(display_, queued_, 0, EGL_FOREVER_KHR);
+            destroySync_(display_, queued_);
+        }
+        queued_ = sent;
+        return true;
     }
     bool Init(int width, int height, std::string& why) {
         width_ = width;
@@ -92,6 +104,12 @@ public:
             why = "EGL cannot make the context current";
             return false;
         }
+        if (extensions != nullptr && std::strstr(extensions, "EGL_KHR_fence_sync")) {
+            createSync_ = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            waitSync_ = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            destroySync_ = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+            if (waitSync_ == nullptr || destroySync_ == nullptr) createSync_ = nullptr;
+        }
         return true;
     }
     bool MakeCurrent() override {
@@ -106,6 +124,10 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface surface_ = EGL_NO_SURFACE;
+    PFNEGLCREATESYNCKHRPROC createSync_ = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync_ = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync_ = nullptr;
+    EGLSyncKHR queued_ = EGL_NO_SYNC_KHR;  // the last frame sent
     int width_ = 0;
     int height_ = 0;
 };
