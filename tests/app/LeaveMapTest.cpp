@@ -74,7 +74,9 @@ TEST_P(LeavingAMap, AtAnyMomentExitsZeroAndReachesTheTitle) {
                 if (e["type"] == "scene" && e["name"] == "title") title = true;
                 if (e["type"] == "log") ADD_FAILURE() << e.dump();
             }
-            if (way != Way::RunEnds) EXPECT_TRUE(title) << "never reached the title";
+            if (way != Way::RunEnds) {
+                EXPECT_TRUE(title) << "never reached the title";
+            }
         }
     }
 }
