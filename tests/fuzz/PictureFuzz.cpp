@@ -1,7 +1,10 @@
 // libFuzzer target: arbitrary bytes as a picture through the texture cache, the way art and
 // downloaded pictures reach it: the first byte picks SVG art (rasterised at a size the second
 // byte picks) or an encoded PNG/JPEG under the download caps. Nothing may crash or hang; a
-// texture that comes back has the size asked for or fits the caps.
+// texture that comes back is at most the size asked for (less where the screen caps it), or,
+// for a picture of one colour, its own small size; an encoded picture fits the caps.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const int side = 1 + data[1] % 200;
         TextureHandle t = cache.GetSvg(g_svgPath, side, side);
-        if (t) Check(t->Width() == TextureCache::SizeBucket(side) && t->Height() == TextureCache::SizeBucket(side));
-        (void)cache.SvgNaturalSize(g_svgPath);
+        if (t) {
+            // A flat picture comes back at its own size, whatever was asked.
+            const glm::vec2 own = cache.SvgNaturalSize(g_svgPath).value_or(glm::vec2(0.0f));
+            const int mostW = std::max(TextureCache::SizeBucket(side), int(std::ceil(own.x)));
+            const int mostH = std::max(TextureCache::SizeBucket(side), int(std::ceil(own.y)));
+            Check(t->Width() > 0 && t->Height() > 0 && t->Width() <= mostW && t->Height() <= mostH);
+        }
         cache.Clear();  // the next input is another file at the same path
     } else {
         TextureHandle t = cache.FromEncodedImage(
