@@ -76,6 +76,7 @@ private:
     int failedScreenshots_ = 0;
     Display* display_ = nullptr;
     FrameCost lastCost_;
+    bool firstDrawNoted_ = false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, &std::fclose};
 };
 
