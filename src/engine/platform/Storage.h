@@ -11,7 +11,8 @@ namespace sky {
 struct Storage {
     // The data folder when none is given (--data-dir).
     static std::filesystem::path DefaultDataDir();
-    // Something in the data folder was written (a save committed, a download stored).
+    // Something in the data folder was written (a save committed, a download stored). Called on
+    // the game's thread: the key-value store calls it when it hears its writer committed.
     static void Persist();
 };
 
