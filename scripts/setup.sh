@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libsqlite3-dev librsvg2-dev libcairo2-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev librsvg2-dev libcairo2-dev zlib1g-dev
   libegl-dev libgles-dev
   librsvg2-bin dpkg-dev file
 )

@@ -31,6 +31,8 @@ GameObject* AddWidget(World& world, GameObject& model, GameObject& parent, Vec3 
     GameObject* copy = SceneLoader::Clone(world, model, &parent);
     if (!copy) return nullptr;
     copy->SetActive(true);
+    // The copy keeps the model's own size, not its world size, in a parent that is scaled.
+    copy->SetLocalScale(model.localScale());
     copy->SetLocalPosition(position);
     if (auto* widget = copy->GetComponent<Widget>()) widget->LoadPicture(item);
     return copy;
@@ -55,15 +57,35 @@ Vec3 AdView::PosterPosition(int k) {
     return {570.0f * static_cast<float>(k % 2 == 1 ? -m : m), -145, 0};
 }
 
-Vec3 AdView::IconPosition(int k) {
-    return {-310.0f + 122.0f * static_cast<float>(k % kIconsPerRow), -345.0f - 128.0f * static_cast<float>(k / kIconsPerRow), 0};
+Vec3 AdView::IconPosition(int k, float firstRowY) {
+    return {-310.0f + 122.0f * static_cast<float>(k % kIconsPerRow), firstRowY - 128.0f * static_cast<float>(k / kIconsPerRow), 0};
 }
+
+float AdView::PosterScale(float windowHeight) {
+    // Title, posters, the first row with its captions and a strip of the next row, which shows
+    // that the grid scrolls; below that the posters shrink rather than push the icons off.
+    constexpr float kTitle = 100, kGap = 16, kRowAndPeek = 128 + 24;
+    const float fit = (windowHeight - kTitle - kGap - kRowAndPeek) / kPosterHeight;
+    return std::clamp(fit, 0.5f, 1.0f);
+}
+
+float AdView::FirstRowY(float posterScale) { return kPosterTop - kPosterHeight * posterScale - 16 - 50; }
 
 void AdView::FitToWindow() {
     const float h = WindowHeight();
     // The background covers the window however tall, behind the title and the grid.
     if (GameObject* bg = _BG.Get())
         if (auto* widget = bg->GetComponent<UIWidget>()) widget->SetHeight(std::max(576.0f, h));
+    // The posters scale about their top edge, which stays under the title; the grid follows
+    // their bottom.
+    const float s = PosterScale(h);
+    if (GameObject* posters = _PosterMove.Get()) {
+        posters->SetLocalScale({s, s, 1});
+        posters->SetLocalPosition({0, kPosterTop * (1 - s), 0});
+    }
+    _firstRowY = FirstRowY(s);
+    for (size_t k = 0; k < _iconObjects.size(); ++k)
+        if (GameObject* icon = _iconObjects[k].Get()) icon->SetLocalPosition(IconPosition(static_cast<int>(k), _firstRowY));
     PlaceDown(_icons);
 }
 
@@ -74,7 +96,7 @@ void AdView::PlaceDown(int icons) {
     const float h = WindowHeight();
     if (icons < 0) return down->SetLocalPosition({0, 1 - h, 0});
     const int row = icons > 0 ? (icons - 1) / kIconsPerRow : 0;
-    const float y = -345.0f - 128.0f * static_cast<float>(row + 1) - 10.0f;
+    const float y = _firstRowY - 128.0f * static_cast<float>(row + 1) - 10.0f;
     down->SetLocalPosition(h < -y ? Vec3{0, y + 1, 0} : Vec3{0, 1 - h, 0});
 }
 
@@ -132,7 +154,9 @@ Routine AdView::BuildIcons(std::vector<int> ids) {
     int k = 0;
     if (model && parent) {
         for (const AdItemMessage& item : AdFeed::ItemsFor(ids, own)) {
-            if (!AddWidget<AdItem>(world(), *model, *parent, IconPosition(k), item)) break;
+            GameObject* icon = AddWidget<AdItem>(world(), *model, *parent, IconPosition(k, _firstRowY), item);
+            if (!icon) break;
+            _iconObjects.emplace_back(icon);
             ++k;
             co_await WaitSeconds(0.06);
         }

@@ -40,9 +40,17 @@ public:
     Routine BuildIcons(std::vector<int> ids);
     void OnClosePressed(GameObject* object, bool pressed);
 
-    // Local position of poster k and icon k.
+    // Local position of poster k (in the posters' parent) and icon k (first row at firstRowY).
     static Vec3 PosterPosition(int k);
-    static Vec3 IconPosition(int k);
+    static Vec3 IconPosition(int k, float firstRowY = kFullFirstRowY);
+    // The posters' scale for a window this many virtual pixels tall, and the first icon row's y
+    // below posters of that scale.
+    static float PosterScale(float windowHeight);
+    static float FirstRowY(float posterScale);
+
+    static constexpr float kPosterTop = -11;      // posters' top edge under the title, in MoveView
+    static constexpr float kPosterHeight = 268;
+    static constexpr float kFullFirstRowY = -345;  // FirstRowY(1)
 
     void Start() override;
 
@@ -51,13 +59,12 @@ private:
     void FitToWindow();
     void PlaceDown(int icons);
 
-    float _posterSpacing = 570;
-    Vec3 _iconOrigin{-310, -345, 0};
-    Vec2 _iconSpacing{122, 128};
     Ref<UIPanel> _panel;
     Ref<UIScrollView> _scrollView;
     Ref<PosterMove> _posterMoveComponent;
     bool _closed = false;
+    float _firstRowY = kFullFirstRowY;
+    std::vector<Ref<GameObject>> _iconObjects;
     int _icons = -1;  // icons built, -1 while building
 };
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -377,6 +378,54 @@ TEST_F(HttpClientTest, CacheFilesAreNamedByHashAndChecked) {
     fs::resize_file(cache.PathFor(other), fs::file_size(cache.PathFor(other)) - 1);
     EXPECT_FALSE(cache.Find(other, 1));
     EXPECT_EQ(cache.Find(hostile, 1), "a");
+}
+
+// A feed asked for over https and redirected to plain http is refused before anything goes out
+// in the clear. A real TLS server on loopback with a certificate made now; https to https on the
+// same server passes, so the refusal is the downgrade's and not the certificate's.
+TEST_F(HttpClientTest, HttpsRedirectedToPlainHttpIsRefused) {
+    const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                             cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+
+    httplib::Server plain;
+    std::atomic<int> plainHits{0};
+    plain.Get("/feed.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("{}", "application/json");
+    });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/feed.json", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    tls.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/feed.json"); });
+    tls.Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort) + "/feed.json");
+    });
+    const int tlsPort = tls.bind_to_any_port("127.0.0.1");
+    std::thread tlsThread([&] { tls.listen_after_bind(); });
+
+    const auto fetch = [&](const char* path) {
+        HttpRequest r = Request("https://127.0.0.1:" + std::to_string(tlsPort) + path);
+        r.caFile = cert.string();
+        return HttpClient::Fetch(r);
+    };
+    EXPECT_TRUE(fetch("/hop").ok) << fetch("/hop").error;
+    const HttpResult down = fetch("/down");
+    EXPECT_FALSE(down.ok);
+    EXPECT_FALSE(down.error.empty());
+    EXPECT_EQ(plainHits.load(), 0) << "the redirect reached the plain http server";
+    // Without the test authority the system's store does not know the certificate.
+    EXPECT_FALSE(HttpClient::Fetch(Request("https://127.0.0.1:" + std::to_string(tlsPort) + "/feed.json")).ok);
+
+    tls.stop();
+    plain.stop();
+    tlsThread.join();
+    plainThread.join();
 }
 
 }  // namespace

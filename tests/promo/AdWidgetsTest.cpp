@@ -31,6 +31,7 @@
 #include "promo/PosterMove.h"
 #include "ui/TweenPosition.h"
 #include "ui/UIEventListener.h"
+#include "ui/UILabel.h"
 #include "ui/UITexture.h"
 
 namespace sky {
@@ -98,7 +99,7 @@ protected:
         o.width = width;
         o.height = height;
         o.scene = scene;
-        o.lang = "en";
+        o.lang = lang;
         o.channel = channel;
         o.offline = offline;
         o.promoHost = server.Host();
@@ -167,6 +168,7 @@ protected:
 
     PromoServer server;
     std::unique_ptr<TestGame> game;
+    std::string lang = "en";
 };
 
 TEST_F(PromoWidgets, FixedFeedFillsTheButtonAndThePageWithoutTheOwnApp) {
@@ -253,6 +255,7 @@ TEST_F(PromoWidgets, PageLayoutPlacesPostersOutwardsAndSixIconsARow) {
         EXPECT_EQ(AdView::PosterPosition(c.k), c.poster) << c.k;
         EXPECT_EQ(AdView::IconPosition(c.k), c.icon) << c.k;
     }
+    EXPECT_EQ(AdView::FirstRowY(1), AdView::kFullFirstRowY);
 }
 
 TEST_F(PromoWidgets, RandomFeedPicksFromTheFlaggedAppsAndFewPostersRequestNothing) {
@@ -523,6 +526,57 @@ TEST_F(PromoWidgets, PageBackgroundCoversTheScreenAtEveryShape) {
         EXPECT_LE(bg.y, 1.0f);
         EXPECT_GE(bg.y + bg.w, float(h) - 1) << "the background stops above the bottom";
         game.reset();
+    }
+}
+
+// On a wide phone the window is short: the first row of icons shows whole with its captions
+// under the posters, and a strip of the second row shows that the grid scrolls.
+TEST_F(PromoWidgets, FirstIconRowAndItsCaptionsShowAndTheNextRowPeeksInAtEveryShape) {
+    auto feed = FixedFeed();
+    feed["GoogleList"] = nlohmann::json::array();
+    for (int id = 5; id <= 14; ++id) {
+        if (id > 7) feed["ADItemMessages"].push_back(Item(id));
+        feed["GoogleList"].push_back(id);
+    }
+    for (auto& item : feed["ADItemMessages"]) {
+        const std::string n = std::to_string(item["AppID"].get<int>());
+        item["IconChineseName"] = "应用" + n;
+        item["TitleButtonTexNameCn"] = "btn" + n;
+    }
+    server.Set(kPageFeed, feed.dump());
+    for (auto [w, h] : {std::pair{2400, 1080}, std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1584, 720}}) {
+        for (const char* language : {"en", "zh"}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + language);
+            AdFeed::Reset();
+            lang = language;
+            Start("title", "GoogleFree", false, w, h);
+            AdView* page = OpenPage();
+            ASSERT_NE(page, nullptr);
+            test::TempDir dir;
+            ASSERT_GT(test::Shoot(*game, dir, "page").width(), 0);
+            const Vec4 bar = test::ScreenRect(world(), world().Find("Bar"));
+            ASSERT_GT(bar.w, 0);
+            const auto shows = [&](Vec4 r) { return r.y >= 0 && r.y + r.w <= float(h) && (r.y >= bar.y + bar.w || r.y + r.w <= bar.y); };
+            int firstRow = 0, peeking = 0;
+            for (AdItem* icon : Live<AdItem>()) {
+                const Vec4 r = test::ScreenRect(world(), icon->gameObject());
+                if (icon->gameObject()->localPosition().y > AdView::FirstRowY(AdView::PosterScale(1024.0f * h / w)) - 1) {
+                    ++firstRow;
+                    EXPECT_TRUE(shows(r)) << "an icon of the first row is cut";
+                    EXPECT_TRUE(shows(test::ScreenRect(world(), icon->_IconName->gameObject()))) << "a caption is cut";
+                    for (AdPoster* poster : Live<AdPoster>()) {
+                        const Vec4 p = test::ScreenRect(world(), poster->gameObject());
+                        EXPECT_TRUE(r.y >= p.y + p.w || r.y + r.w <= p.y) << "a poster covers an icon";
+                    }
+                } else {
+                    const float top = std::max(r.y, 0.0f), bottom = std::min(r.y + r.w, float(h));
+                    if (bottom - top >= 10) ++peeking;
+                }
+            }
+            EXPECT_EQ(firstRow, AdView::kIconsPerRow);
+            EXPECT_EQ(peeking, 4) << "nothing shows that the grid scrolls";
+            game.reset();
+        }
     }
 }
 

@@ -25,6 +25,9 @@ struct HttpRequest {
     std::string url;                       // http://, https:// or file://
     std::size_t maxBytes = 4 * 1024 * 1024;  // larger bodies fail; the transfer is cut off there
     double timeoutSeconds = 15;            // whole transfer; not positive or not finite: default
+    // A PEM file of authorities to trust instead of the system's, for tests on a local TLS
+    // server; verification itself is never turned off.
+    std::string caFile;
 };
 
 struct HttpResult {
