@@ -1,10 +1,17 @@
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/desktop/SdlDisplay.h"
 
 namespace sky {
+
+// A window's GL starts later on this thread; its driver starts loading now, meanwhile the
+// game's other systems come up.
+void PrepareDisplay(const Options& options) {
+    if (!options.headless && options.renderer != "software") GlContext::LoadDriverSoon();
+}
 
 // A window when asked for and possible, else an offscreen picture drawn only for screenshots.
 std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <sstream>
+
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "core/App.h"
 #include "core/helpers/MyData.h"
@@ -27,14 +34,47 @@
 #include "engine/audio/SoundBank.h"
 
 namespace sky {
+namespace {
+
+// Milliseconds since the kernel started this process (its start is kept to the clock tick).
+double MsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto name = text.rfind(')');  // the command name may hold spaces
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(text.substr(name + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}  // field 22: start time in clock ticks since boot
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - ticks / double(sysconf(_SC_CLK_TCK))) * 1e3;
+}
+
+// glibc raises its mmap threshold to the largest block freed, after which the sound synthesis's
+// and the pictures' big passing buffers stay in the heap once freed, and the peak grows by tens
+// of MB. Fixed thresholds hand them back to the system.
+void TuneAllocator() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Settings given in the environment win.
+        if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        if (!std::getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    });
+}
+
+}  // namespace
 
 // Made by the rendering layer: a window, an offscreen picture, or none.
 std::unique_ptr<Display> CreateDisplay(World& world, const Options& options);
+void PrepareDisplay(const Options& options);
 
 GameHost::GameHost(Options options, std::filesystem::path contentDir)
     : options_(std::move(options)),
       content_(contentDir.empty() ? ResourceStore::DefaultContentDir() : std::move(contentDir)),
       world_(std::make_unique<World>()) {
+    TuneAllocator();
+    PrepareDisplay(options_);
     World& w = *world_;
     if (options_.seed) Random::Seed(*options_.seed);
     auto* store = w.AddSystem(std::make_unique<ResourceStore>(content_));
@@ -188,6 +228,12 @@ void GameHost::Frame(float frameTime) {
     lastCost_.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     lastCost_.drawMs = render ? render->drawSeconds() * 1e3 : 0.0;
     lastCost_.logicMs = std::max(0.0, lastCost_.totalMs - lastCost_.drawMs);
+    if (frameTimes_ && !firstDrawNoted_ && render && render->drewLastFrame()) {
+        // Start-up as the player sees it: process start to the first frame shown.
+        firstDrawNoted_ = true;
+        std::fprintf(frameTimes_.get(), "# first frame drawn %.1f ms after the process started\n",
+                     MsSinceProcessStart());
+    }
     if (frameTimes_)
         std::fprintf(frameTimes_.get(), "%llu %.3f %.3f %.3f\n",
                      static_cast<unsigned long long>(world_->GetTime().frameCount), lastCost_.logicMs,

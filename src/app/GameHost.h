@@ -84,6 +84,7 @@ private:
     int OutputFailures();
     Display* display_ = nullptr;
     FrameCost lastCost_;
+    bool firstDrawNoted_ = false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, &std::fclose};
 };
 

@@ -139,7 +139,8 @@ TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
 }
 
 // --frame-times: a line per frame, numbered, with logic, draw and total milliseconds; drawing is
-// part of the total, and frames that draw nothing spend nothing drawing.
+// part of the total, and frames that draw nothing spend nothing drawing. The first drawn frame is
+// noted with the time since the process started.
 TEST(CommandLineTest, FrameTimesGiveALinePerFrame) {
     test::TempDir dir;
     for (bool drawn : {true, false}) {
@@ -154,7 +155,14 @@ TEST(CommandLineTest, FrameTimesGiveALinePerFrame) {
         EXPECT_EQ(line[0], '#') << "a header naming the columns";
         long frames = 0, last = 0;
         double drawing = 0;
+        int startNotes = 0;
         while (std::getline(in, line)) {
+            double startMs = -1;
+            if (std::sscanf(line.c_str(), "# first frame drawn %lf ms", &startMs) == 1) {
+                EXPECT_GT(startMs, 0) << line;
+                ++startNotes;
+                continue;
+            }
             long frame = 0;
             double logic = -1, draw = -1, total = -1;
             ASSERT_EQ(std::sscanf(line.c_str(), "%ld %lf %lf %lf", &frame, &logic, &draw, &total), 4) << line;
@@ -167,6 +175,7 @@ TEST(CommandLineTest, FrameTimesGiveALinePerFrame) {
             ++frames;
         }
         EXPECT_EQ(frames, 60);
+        EXPECT_EQ(startNotes, drawn ? 1 : 0) << "the first drawn frame notes the time since start";
         if (drawn) EXPECT_GT(drawing, 0);
         else EXPECT_EQ(drawing, 0);
     }

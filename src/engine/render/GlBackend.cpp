@@ -74,12 +74,12 @@ struct GlApi {
     }
 };
 
-constexpr int kAtlasSide = 2048;
+constexpr int kAtlasSide = 1024;
 // Pictures up to this side share atlas pages; larger ones get a texture of their own.
 constexpr int kAtlasMaxSide = 512;
 // A page's space comes back only when all of it is free, so pages are capped (64 MB); past that
 // pictures get textures of their own, freed one by one.
-constexpr std::size_t kMaxAtlasPages = 4;
+constexpr std::size_t kMaxAtlasPages = 16;
 // Triangles reaching further than this off the target are cut first, which keeps far-off points
 // (1e30 from a near-degenerate projection) from losing precision in the rasteriser.
 constexpr float kGlGuardBand = 8192.0f;
@@ -402,6 +402,8 @@ public:
             for (int x = 0; x < width; ++x)
                 scratch_[static_cast<std::size_t>(y) * width + x] = Premultiplied(argb[static_cast<std::ptrdiff_t>(y) * pitch + x]);
         GLuint texture = NewTexture(width, height, scratch_.data());
+        // GL holds its own copy now; a large staging copy kept would stay resident for nothing.
+        if (scratch_.size() > kAtlasMaxSide * kAtlasMaxSide) std::vector<std::uint32_t>().swap(scratch_);
         if (gl_.GetError() != 0) {
             gl_.DeleteTextures(1, &texture);
             Log::Error("RenderDevice: OpenGL cannot make a " + std::to_string(width) + "x" + std::to_string(height) +

@@ -28,6 +28,9 @@ public:
     // A context without a window, current on this thread, for drawing into a framebuffer object
     // of the given size. Safe to call on any thread. Null with the reason in `why`.
     static std::unique_ptr<GlContext> Offscreen(int width, int height, std::string& why);
+    // Starts loading the GL driver on a worker thread, so that a context made later on any
+    // thread finds it loaded: loading it is most of the cost of bringing GL up.
+    static void LoadDriverSoon();
     // The context of a window made with SDL_WINDOW_OPENGL. Null with the reason in `why`.
     static std::unique_ptr<GlContext> ForWindow(SDL_Window* window, bool vsync, std::string& why);
 };

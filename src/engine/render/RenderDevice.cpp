@@ -349,18 +349,20 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
             flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
             window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        def.width, def.height, flags);
-        } else if (gl) {
-            std::string why;
-            backend_ = MakeWindowGlBackend(window_, def.vsync, why);
-            if (backend_ == nullptr) ReportSoftwareFallback(why);
         }
         if (window_ == nullptr) {
             Log::Error(std::string("RenderDevice: cannot open a window: ") + SDL_GetError());
             return false;
         }
-        if (backend_ == nullptr) backend_ = MakeSdlBackend(window_, def.width, def.height, def.vsync);
-        backendTried_ = true;
-        if (backend_ == nullptr) return false;
+        vsync_ = def.vsync;
+        // The window's GL context is made by the first frame, after it has set its pictures
+        // rasterising on workers: the two overlap.
+        windowGl_ = (flags & SDL_WINDOW_OPENGL) != 0;
+        if (!windowGl_) {
+            backend_ = MakeSdlBackend(window_, def.width, def.height, def.vsync);
+            backendTried_ = true;
+            if (backend_ == nullptr) return false;
+        }
     }
     if (backend_ != nullptr) {
         const glm::ivec2 size = backend_->Size();
@@ -392,17 +394,23 @@ DeviceBackend* RenderDevice::Backend() {
     if (backendTried_) return backend_.get();
     backendTried_ = true;
     std::string why;
-    if (pendingBackend_.valid()) {
+    if (windowGl_) {
+        backend_ = MakeWindowGlBackend(window_, vsync_, why);
+        if (backend_ == nullptr) {
+            ReportSoftwareFallback(why);
+            backend_ = MakeSdlBackend(window_, size_.x, size_.y, vsync_);
+        }
+    } else if (pendingBackend_.valid()) {
         backend_ = pendingBackend_.get();
         why = pendingWhy_;
     } else {
         backend_ = MakeOffscreenGlBackend(size_.x, size_.y, why);
     }
-    if (backend_ != nullptr && !AttachGlBackend(*backend_)) {
+    if (backend_ != nullptr && !windowGl_ && !AttachGlBackend(*backend_)) {
         backend_.reset();
         why = "its context does not move to the drawing thread";
     }
-    if (backend_ == nullptr) {
+    if (backend_ == nullptr && !windowGl_) {
         if (backendWanted_ == RenderBackend::Gl) Log::Warning("RenderDevice: OpenGL was asked for but " + why);
         else ReportSoftwareFallback(why);
         backend_ = MakeSdlBackend(nullptr, size_.x, size_.y, false);
@@ -416,8 +424,8 @@ DeviceBackend* RenderDevice::Backend() {
         texture->pending_ = {};
     }
     if (backend_ != nullptr)
-        Log::Info("RenderDevice: offscreen " + std::to_string(size_.x) + "x" + std::to_string(size_.y) + " on " +
-                  backend_->Name());
+        Log::Info(std::string("RenderDevice: ") + (windowGl_ ? "window " : "offscreen ") + std::to_string(Size().x) +
+                  "x" + std::to_string(Size().y) + " on " + backend_->Name());
     return backend_.get();
 }
 
@@ -446,10 +454,16 @@ int RenderDevice::MaxTextureSize() const {
 
 glm::ivec2 RenderDevice::Size() const {
     if (mode_ == RenderMode::Window && backend_ != nullptr) return backend_->Size();
+    if (mode_ == RenderMode::Window && window_ != nullptr) {
+        glm::ivec2 size{0};
+        SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+        return size;
+    }
     return size_;
 }
 
 bool RenderDevice::StartingUp() const {
+    if (!backendTried_ && windowGl_) return true;
     return !backendTried_ && pendingBackend_.valid() &&
            pendingBackend_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
@@ -480,6 +494,8 @@ bool RenderDevice::Resize(int width, int height) {
     size_ = {width, height};
     return true;
 }
+
+bool RenderDevice::Start() { return Backend() != nullptr; }
 
 void RenderDevice::BeginFrame(glm::vec4 clearColor) {
     if (!clipStack_.empty()) {

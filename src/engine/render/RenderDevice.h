@@ -100,8 +100,11 @@ public:
     // drawn frame does not wait for it. For runs that will draw.
     void WarmUp();
 
-    // True while the offscreen GL backend is still starting in the background.
+    // True while the offscreen GL backend is still starting in the background, or a window's
+    // GL context is not made yet.
     bool StartingUp() const;
+    // Brings the backend up now, if it is not yet; false when nothing can draw.
+    bool Start();
     // While on, draw calls draw nothing (and say they did) but the textures they use are still
     // made, kept until the backend is up: the first frame's art is rasterised while GL starts.
     void SetRehearsal(bool on) { rehearsal_ = on; }
@@ -203,6 +206,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<DeviceBackend> backend_;
     bool backendTried_ = false;
+    bool windowGl_ = false;  // a window for GL, its context made on first use
+    bool vsync_ = true;
     std::future<std::unique_ptr<DeviceBackend>> pendingBackend_;
     std::string pendingWhy_;
     Capture* capture_ = nullptr;

@@ -236,10 +236,12 @@ void RenderSystem::Render() {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Color clear = cams.empty() ? Color(0.1f, 0.1f, 0.15f) : cams.front()->backgroundColor;
     if (device_->StartingUp()) {
-        // GL is still coming up on its worker: rasterise this frame's art meanwhile, then draw.
+        // GL is still coming up (on its worker, or next here): rasterise this frame's art on workers
+        // meanwhile, then draw.
         device_->SetRehearsal(true);
         DrawCameras(cams);
         device_->SetRehearsal(false);
+        device_->Start();
         device_->Textures().Settle();
     }
     device_->BeginFrame({clear.r, clear.g, clear.b, 1});

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace sky {
 namespace {
@@ -16,9 +17,13 @@ namespace {
 // The EGL display is started once per process and kept: starting it loads the driver, which is
 // most of the cost of bringing GL up.
 struct EglProcess {
+    ~EglProcess() {
+        if (loader.joinable()) loader.join();
+    }
     std::once_flag once;
     EGLDisplay display = EGL_NO_DISPLAY;
     std::string why;
+    std::thread loader;
 };
 
 EglProcess& Egl() {
@@ -174,6 +179,17 @@ std::unique_ptr<GlContext> GlContext::Offscreen(int width, int height, std::stri
     auto context = std::make_unique<EglContext>();
     if (!context->Init(width, height, why)) return nullptr;
     return context;
+}
+
+void GlContext::LoadDriverSoon() {
+    // The window's context comes from SDL, but EGL's display loads the same driver library, and
+    // the loader keeps it once loaded.
+    EglProcess& egl = Egl();
+    if (egl.loader.joinable()) return;
+    egl.loader = std::thread([] {
+        std::string why;
+        EglDisplay(why);
+    });
 }
 
 std::unique_ptr<GlContext> GlContext::ForWindow(SDL_Window* window, bool vsync, std::string& why) {
