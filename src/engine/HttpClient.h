@@ -1,4 +1,5 @@
-// Downloads over http(s) and reads file:// URLs (the streaming-assets bundles), on libcurl.
+// Downloads over http(s) and reads file:// URLs (the streaming-assets bundles), on libcurl (the
+// browser build: on the browser's fetch).
 // Everything that comes back from the network is untrusted: bodies are capped while they arrive,
 // TLS is always verified, and redirects may only lead to http(s).
 #pragma once
@@ -60,6 +61,8 @@ public:
 
     // Only http, https and file URLs are fetched.
     static bool IsAllowedUrl(std::string_view url);
+    // The URL for log lines: no user, password, query or fragment, which may carry tokens.
+    static std::string RedactedUrl(const std::string& url);
     // While offline, http(s) requests fail at once with error "offline"; file:// still works.
     // Set on the main thread, like Send.
     void SetOffline(bool offline) { offline_ = offline; }
@@ -77,6 +80,10 @@ private:
     };
 
     bool offline_ = false;
+    // The transport (HttpClientCurl.cpp, HttpClientWeb.cpp): whether it can take requests, and
+    // telling it that pending_ or cancelled_ changed.
+    bool TransportReady() const;
+    void Wake();
     void Run();
     void Complete(uint64_t id, HttpResult result);
 

@@ -2,9 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
-
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include "engine/SvgDrawing.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,29 +15,15 @@
 namespace sky {
 
 struct TextureCache::SvgDocument {
-    RsvgHandle* handle = nullptr;
+    std::unique_ptr<SvgDrawing> drawing;
     glm::vec2 naturalSize{0.0f};
-    ~SvgDocument() {
-        if (handle != nullptr) g_object_unref(handle);
-    }
 };
-
-namespace {
-
-struct Rasterised {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // straight-alpha 0xAARRGGBB rows; empty on failure
-    std::string error;
-};
-
-}  // namespace
 
 struct TextureCache::Job {
     std::string path;
     glm::vec2 naturalSize;
     const SvgDocument* document;
-    std::future<Rasterised> result;
+    std::future<SvgPixels> result;
 };
 
 namespace {
@@ -49,57 +33,6 @@ constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
 
 std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
-
-// cairo keeps premultiplied alpha; SDL textures here take straight alpha.
-void Unpremultiply(std::uint32_t* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t p = pixels[i];
-        std::uint32_t a = p >> 24;
-        if (a == 0) {
-            pixels[i] = 0;
-            continue;
-        }
-        if (a == 255) continue;
-        auto channel = [&](int shift) {
-            std::uint32_t c = (p >> shift) & 0xFF;
-            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
-        };
-        pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
-    }
-}
-
-// The drawing scaled onto a w x h grid, so it fills the grid even when the bucket rounding
-// changed the aspect ratio a little. Touches nothing but the handle, so it may run on a worker.
-Rasterised Rasterise(RsvgHandle* handle, glm::vec2 naturalSize, int w, int h) {
-    Rasterised out;
-    out.width = w;
-    out.height = h;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, w / static_cast<double>(naturalSize.x), h / static_cast<double>(naturalSize.y));
-    RsvgRectangle viewport{0.0, 0.0, naturalSize.x, naturalSize.y};
-    GError* error = nullptr;
-    const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                       rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    if (!drawn) {
-        out.error = error ? error->message : "cairo failed";
-        if (error) g_error_free(error);
-    } else {
-        cairo_surface_flush(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        // cairo's ARGB32 is a native-endian 0xAARRGGBB word per pixel, like SDL's ARGB8888.
-        out.pixels.resize(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(&out.pixels[static_cast<std::size_t>(y) * w], data + static_cast<std::ptrdiff_t>(y) * stride,
-                        static_cast<std::size_t>(w) * 4);
-        }
-        Unpremultiply(out.pixels.data(), out.pixels.size());
-    }
-    cairo_surface_destroy(surface);
-    return out;
-}
 
 }  // namespace
 
@@ -123,46 +56,10 @@ int TextureCache::SizeBucket(int pixels) {
     return static_cast<int>((n + step - 1) / step * step);
 }
 
-namespace {
-
-// Opens the SVG and works out its own size; null handle with the reason in `why` on failure.
-RsvgHandle* OpenSvg(const std::string& path, glm::vec2& size, std::string& why) {
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (handle == nullptr) {
-        why = std::string("cannot read SVG ") + path + ": " + (error ? error->message : "unknown error");
-        if (error) g_error_free(error);
-        return nullptr;
-    }
-    double w = 0.0;
-    double h = 0.0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
-        // Percentage or missing width/height: the viewBox gives the drawing's own size.
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            w = viewBox.width;
-            h = viewBox.height;
-        }
-    }
-    if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
-        why = "SVG " + path + " states no usable size (width/height or viewBox)";
-        g_object_unref(handle);
-        return nullptr;
-    }
-    size = {static_cast<float>(w), static_cast<float>(h)};
-    return handle;
-}
-
-}  // namespace
-
 std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
-    glm::vec2 size{0.0f};
-    RsvgHandle* handle = OpenSvg(path, size, why);
-    if (handle == nullptr) return std::nullopt;
-    g_object_unref(handle);
-    return size;
+    auto drawing = SvgDrawing::Open(path, why);
+    if (drawing == nullptr) return std::nullopt;
+    return drawing->NaturalSize();
 }
 
 const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
@@ -171,11 +68,10 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
 
     std::unique_ptr<SvgDocument> doc;
     std::string why;
-    glm::vec2 size{0.0f};
-    if (RsvgHandle* handle = OpenSvg(path, size, why)) {
+    if (auto drawing = SvgDrawing::Open(path, why)) {
         doc = std::make_unique<SvgDocument>();
-        doc->handle = handle;
-        doc->naturalSize = size;
+        doc->naturalSize = drawing->NaturalSize();
+        doc->drawing = std::move(drawing);
     } else {
         Log::Error("TextureCache: " + why);
     }
@@ -210,25 +106,24 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
         bool busy = false;
         for (const auto& [k, job] : jobs_) busy = busy || job->document == doc;
         if (!busy) {
-            RsvgHandle* handle = doc->handle;
-            const glm::vec2 natural = doc->naturalSize;
-            auto job = std::make_unique<Job>(Job{path, natural, doc, {}});
-            job->result = std::async(std::launch::async, [handle, natural, w, h] { return Rasterise(handle, natural, w, h); });
+            const SvgDrawing* drawing = doc->drawing.get();
+            auto job = std::make_unique<Job>(Job{path, doc->naturalSize, doc, {}});
+            job->result = std::async(std::launch::async, [drawing, w, h] { return drawing->Draw(w, h); });
             jobs_.emplace(key, std::move(job));
         }
         return {};
     }
     Settle();
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-    Rasterised result = Rasterise(doc->handle, doc->naturalSize, w, h);
-    return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+    SvgPixels result = doc->drawing->Draw(w, h);
+    return Finish(key, path, doc->naturalSize, result.width, result.height, result.pixels, result.error);
 }
 
 void TextureCache::Settle() {
     auto jobs = std::move(jobs_);
     jobs_.clear();
     for (auto& [key, job] : jobs) {
-        Rasterised result = job->result.get();
+        SvgPixels result = job->result.get();
         Finish(key, job->path, job->naturalSize, result.width, result.height, result.pixels, result.error);
     }
 }
