@@ -153,8 +153,9 @@ fi
 
 if step freetype; then
   ft="$(unpack freetype)"
+  # With the zlib above: its own copy would clash with it at link time.
   emcmake_build "$ft" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
   done_step freetype
 fi
 

@@ -84,6 +84,7 @@ private:
     // telling it that pending_ or cancelled_ changed.
     bool TransportReady() const;
     void Wake();
+    friend struct HttpTransport;
     void Run();
     void Complete(uint64_t id, HttpResult result);
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -363,6 +364,12 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::MarkUnsaved(std::string_view key) { unsaved_.emplace(key); }
 
+namespace {
+std::atomic<unsigned long> fileWrites{0};
+}  // namespace
+
+unsigned long KeyValueStore::FileWrites() { return fileWrites; }
+
 void KeyValueStore::Flush(std::string_view what) {
     if (!db_) return;
     // Each write commits on its own: there is never an open transaction a crash could lose.
@@ -378,6 +385,7 @@ void KeyValueStore::Flush(std::string_view what) {
     for (auto it = unsaved_.begin(); error.empty() && it != unsaved_.end();) {
         if (WriteKey(*it, error)) it = unsaved_.erase(it);
     }
+    if (!path_.empty()) ++fileWrites;
     if (error.empty()) return;
     size_t waiting = unsaved_.size() + (wipeUnsaved_ ? 1 : 0);
     Log::Error("KeyValueStore: could not save " + std::string(what) + " to " +

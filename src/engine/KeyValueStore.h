@@ -44,6 +44,9 @@ public:
     // True while values are being saved to a file (false in memory mode or after a failed Open).
     bool IsPersistent() const { return db_ != nullptr && !path_.empty(); }
     const std::filesystem::path& Path() const { return path_; }
+    // Writes to files that every store in the process has committed; the browser build copies
+    // its storage back to the device when this moves.
+    static unsigned long FileWrites();
 
     bool HasKey(std::string_view key) const;
     // The fallback is returned for a missing key and for a key that holds the other type.

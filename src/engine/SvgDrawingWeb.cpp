@@ -10,8 +10,8 @@
 namespace sky {
 namespace {
 
-// The build (cmake/Web.cmake) draws every art.svg as art.svg.png, large enough for the largest
-// use, and writes the drawing's own size into art.svg.size; the SVG itself is not shipped.
+// The build (web/stage.py) draws every art.svg as art.svg.png, large enough for the largest use;
+// the SVG itself is not shipped, and the file in its place holds only the drawing's own size.
 class PngDrawing final : public SvgDrawing {
 public:
     PngDrawing(std::string png, glm::vec2 size) : png_(std::move(png)) { naturalSize_ = size; }
@@ -61,7 +61,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SvgDrawing> SvgDrawing::Open(const std::string& path, std::string& why) {
-    std::ifstream sizeFile(path + ".size");
+    std::ifstream sizeFile(path);
     double w = 0;
     double h = 0;
     if (!(sizeFile >> w >> h) || !(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) {

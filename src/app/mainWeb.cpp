@@ -1,0 +1,54 @@
+// skyhop in the browser. The page owns the loop: the game draws one frame per animation frame
+// and returns to the browser in between. The page's script (web/skyhop.js) has mounted the save
+// folder and read it back before main; written saves go back to the device from here.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Platform.h"
+
+namespace {
+
+struct Loop {
+    std::unique_ptr<sky::GameHost> host;
+    double last = 0;
+    unsigned long savedWrites = 0;
+};
+
+void Step(void* arg) {
+    auto& loop = *static_cast<Loop*>(arg);
+    const double now = emscripten_get_now();
+    // A tab in the background gets no frames; coming back is one frame, not a leap.
+    const float dt = static_cast<float>(std::min(now - loop.last, 250.0) / 1000.0);
+    loop.last = now;
+    loop.host->Frame(dt);
+    if (const unsigned long writes = sky::KeyValueStore::FileWrites(); writes != loop.savedWrites) {
+        loop.savedWrites = writes;
+        EM_ASM(if (Module.skyhopSaved) Module.skyhopSaved(););
+    }
+    if (loop.host->platform().quitRequested()) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = sky::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+        return 2;
+    }
+    // Never ends: the browser keeps calling Step, and the page closing is the game's end.
+    static Loop loop;
+    loop.host = std::make_unique<sky::GameHost>(*options);
+    if (!loop.host->Boot()) return 1;
+    loop.last = emscripten_get_now();
+    loop.savedWrites = sky::KeyValueStore::FileWrites();
+    emscripten_set_main_loop_arg(&Step, &loop, 0, true);
+    return 0;
+}
