@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "app/Options.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Platform.h"
+#include "engine/SoundSynth.h"
 
 namespace {
 
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyhop: %s\n", error.c_str());
         return 2;
     }
+    // The page's thread may not wait: a clip it makes itself is made without helper threads,
+    // whose results it would have to wait for.
+    sky::SoundSynth::threads = 1;
     // Never ends: the browser keeps calling Step, and the page closing is the game's end.
     static Loop loop;
     loop.host = std::make_unique<sky::GameHost>(*options);
