@@ -9,8 +9,8 @@
 
 #include "app/GameHost.h"
 #include "core/helpers/MyData.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "flight/PlayerPlane.h"
 
 namespace sky::bench {

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/OverdrawCut.h"
-#include "engine/RenderDevice.h"
+#include "engine/render/OverdrawCut.h"
+#include "engine/render/RenderDevice.h"
 
 namespace sky::bench {
 

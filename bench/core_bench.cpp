@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "devtools/MyDebug.h"
-#include "engine/GameObject.h"
-#include "engine/Overlay.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Overlay.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

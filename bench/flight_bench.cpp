@@ -13,8 +13,8 @@
 #include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/helpers/MyData.h"
-#include "engine/Input.h"
-#include "engine/RenderSystem.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "flight/PlayerPlane.h"
 
 namespace sky {

@@ -15,9 +15,9 @@
 
 #include "../tests/TestGame.h"
 #include "../tests/engine/PngSamples.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/TextureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextureCache.h"
 
 namespace sky {
 namespace {

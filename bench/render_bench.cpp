@@ -26,11 +26,11 @@
 
 #include "RenderFloor.h"
 #include "app/GameHost.h"
-#include "engine/RenderDevice.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace sky {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "../tests/app/Soak.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCache.h"
 
 namespace sky {
 namespace {

@@ -1,17 +1,6 @@
 # The browser build's program and page (scripts/web.sh). The game runs on the page's main thread
 # (the browser owns the loop) with its workers as threads: pthreads, so the page needs
 # cross-origin isolation (COOP/COEP) from its host; README "The web build".
-add_compile_options(-pthread)
-# The coroutines use std::experimental names here (engine/Coroutine.h): LLVM 14 says so each time.
-add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread)
-foreach(lib sky_engine sky_ui sky_skeleton sky_tween sky_gestures sky_core sky_flight sky_menus sky_props sky_promo
-    sky_devtools sky_app)
-  if(TARGET ${lib})
-    target_compile_options(${lib} PRIVATE -pthread -Wno-deprecated-experimental-coroutine)
-  endif()
-endforeach()
-
 find_program(PYTHON3 python3 REQUIRED)
 set(web_stage "${CMAKE_BINARY_DIR}/stage")
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Renderer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 #include "ui/UIRoot.h"
 
 namespace sky::test {

@@ -11,9 +11,9 @@
 
 #include "app/GameHost.h"
 #include "core/App.h"
-#include "engine/EventLog.h"
-#include "engine/Log.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky::test {
 

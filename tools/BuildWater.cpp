@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "props/WaterAuthoring.h"
 
 int main(int argc, char** argv) {

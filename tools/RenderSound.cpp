@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AudioClip.h"
-#include "engine/SoundBank.h"
-#include "engine/SoundSynth.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace {
 

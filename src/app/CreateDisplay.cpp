@@ -1,8 +1,8 @@
 #include "app/Options.h"
-#include "engine/Log.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/SdlDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/platform/desktop/SdlDisplay.h"
 
 namespace sky {
 

@@ -10,7 +10,7 @@
 
 #include "app/InputScript.h"
 #include "app/Options.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/JsonReport.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/JsonReport.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 namespace {

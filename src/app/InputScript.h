@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace sky {
 

@@ -10,9 +10,9 @@
 
 #include "app/GameHost.h"
 #include "app/Options.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Platform.h"
-#include "engine/SoundSynth.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Platform.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

@@ -5,12 +5,12 @@
 #include "core/MgrPrefab.h"
 #include "core/MgrResource.h"
 #include "core/MgrTool.h"
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/ResourceStore.h"
-#include "engine/World.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

@@ -1,9 +1,9 @@
 #include "core/MgrBundle.h"
 
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

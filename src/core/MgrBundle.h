@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/AssetBundle.h"
-#include "engine/Component.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -5,12 +5,12 @@
 #include "core/MgrBundle.h"
 #include "core/MgrTool.h"
 #include "core/helpers/FadeScene.h"
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Platform.h"
-#include "engine/ResourceStore.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 

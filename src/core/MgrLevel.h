@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

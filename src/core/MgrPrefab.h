@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 #include <nlohmann/json.hpp>
 

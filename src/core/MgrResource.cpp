@@ -1,6 +1,6 @@
 #include "core/MgrResource.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

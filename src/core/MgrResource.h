@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/Component.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 

@@ -2,7 +2,7 @@
 // answers with the controller of the scene now shown.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

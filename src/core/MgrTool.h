@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/Input.h"
-#include "engine/Overlay.h"
-#include "engine/FontCache.h"
-#include "engine/Platform.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/World.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Overlay.h"
+#include "engine/render/FontCache.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

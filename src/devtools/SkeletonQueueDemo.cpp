@@ -1,6 +1,6 @@
 #include "devtools/SkeletonQueueDemo.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/UILabel.h"
 

@@ -1,9 +1,9 @@
 #include "devtools/TestConsole.h"
 
 #include "devtools/MyDebug.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

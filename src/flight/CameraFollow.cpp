@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/helpers/Detection.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

@@ -3,8 +3,8 @@
 // optional bounds widened for screens wider than the authored resolution.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

@@ -7,9 +7,9 @@
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
 #include "core/helpers/MyTween.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "tween/ParamTween.h"
 

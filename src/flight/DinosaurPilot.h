@@ -4,9 +4,9 @@
 // Props reach it only through `_instance`.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace sky {
 

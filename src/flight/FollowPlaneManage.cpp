@@ -7,10 +7,10 @@
 #include "core/MgrTool.h"
 #include "core/helpers/MyTween.h"
 #include "core/relays/VisibleEvent.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Renderer.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

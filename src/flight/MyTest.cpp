@@ -1,7 +1,7 @@
 #include "flight/MyTest.h"
 
-#include "engine/GameObject.h"
-#include "engine/TrailRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace sky {
 

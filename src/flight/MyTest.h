@@ -1,7 +1,7 @@
 // Puts the trail renderer on its object above the plane trails in the drawing order.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

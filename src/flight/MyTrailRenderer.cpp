@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/TrailRenderer.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace sky {
 

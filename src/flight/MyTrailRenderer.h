@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/Fields.h"
-#include "engine/Gradient.h"
-#include "engine/Object.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Gradient.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

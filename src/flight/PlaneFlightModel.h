@@ -17,8 +17,8 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

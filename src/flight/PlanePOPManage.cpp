@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "flight/CollectionFollow.h"
 
 namespace sky {

@@ -2,9 +2,9 @@
 // three; a fourth pick-up drops the oldest. At the landing they are let go oldest first.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace sky {
 

@@ -1,8 +1,8 @@
 #include "flight/PlaneRunwayItem.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/helpers/Detection.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "flight/DinosaurFriend.h"
 #include "flight/PlaneRunwayItem.h"
 #include "flight/PlayerPlane.h"

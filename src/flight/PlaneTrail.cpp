@@ -1,8 +1,8 @@
 #include "flight/PlaneTrail.h"
 
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

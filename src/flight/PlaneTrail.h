@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "flight/MyTrailRenderer.h"
 
 namespace sky {

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "flight/PlaneFlightModel.h"
 #include "flight/PlaneLooks.h"
 

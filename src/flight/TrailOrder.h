@@ -2,7 +2,7 @@
 // must stay behind the scenery in front of them).
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -1,8 +1,8 @@
 #include "gestures/GestureInput.h"
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

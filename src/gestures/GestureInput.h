@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

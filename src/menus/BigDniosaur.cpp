@@ -5,7 +5,7 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

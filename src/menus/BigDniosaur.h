@@ -2,7 +2,7 @@
 // and laughs when a map is chosen.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

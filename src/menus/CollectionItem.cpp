@@ -3,9 +3,9 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/render/SpriteRenderer.h"
 #include "ui/TweenScale.h"
 #include "ui/UIEventListener.h"
 

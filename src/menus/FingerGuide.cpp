@@ -1,8 +1,8 @@
 #include "menus/FingerGuide.h"
 
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "ui/TweenAlpha.h"
 
 namespace sky {

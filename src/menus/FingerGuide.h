@@ -2,7 +2,7 @@
 // picture under the guide out and removes the guide when the fade ends.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

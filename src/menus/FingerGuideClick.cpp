@@ -1,7 +1,7 @@
 #include "menus/FingerGuideClick.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenAlpha.h"
 #include "ui/TweenScale.h"
 

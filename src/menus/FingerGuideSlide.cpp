@@ -1,7 +1,7 @@
 #include "menus/FingerGuideSlide.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenPosition.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 // strip fills the screen edge to edge on any screen shape without reaching past it.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -4,9 +4,9 @@
 #include "core/MgrTool.h"
 #include "core/helpers/Detection.h"
 #include "core/relays/Collider2DEvent.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenAlpha.h"
 
 namespace sky {

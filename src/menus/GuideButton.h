@@ -2,7 +2,7 @@
 // a marked zone.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

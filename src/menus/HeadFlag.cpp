@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/TweenScale.h"
 

@@ -1,7 +1,7 @@
 // Marks a scene whose device navigation buttons should stay hidden; it has no behaviour here.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -6,7 +6,7 @@
 #include "core/MgrTool.h"
 #include "core/helpers/Detection.h"
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenScale.h"
 #include "ui/UIEventListener.h"
 

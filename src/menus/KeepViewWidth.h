@@ -5,7 +5,7 @@
 // as the layout or wider keep the authored field of view.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -4,7 +4,7 @@
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace sky {
 

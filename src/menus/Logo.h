@@ -2,7 +2,7 @@
 // or key once the first half second is over.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "menus/MyDragObject.h"
 #include "ui/TweenPosition.h"
 

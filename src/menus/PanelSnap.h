@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

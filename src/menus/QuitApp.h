@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/MgrLevel.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

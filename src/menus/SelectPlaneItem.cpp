@@ -1,7 +1,7 @@
 #include "menus/SelectPlaneItem.h"
 
 #include "core/helpers/MyData.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "menus/SelectPlane.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/UIEventListener.h"

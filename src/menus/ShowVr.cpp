@@ -1,8 +1,8 @@
 #include "menus/ShowVr.h"
 
 #include "core/relays/VisibleEvent.h"
-#include "engine/GameObject.h"
-#include "engine/Renderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 
 namespace sky {
 

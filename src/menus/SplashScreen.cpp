@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenPosition.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 // welcome screen "logo".
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

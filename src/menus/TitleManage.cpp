@@ -4,9 +4,9 @@
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/UIEventListener.h"
 

@@ -3,7 +3,7 @@
 // the start button that leads to map selection.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -4,8 +4,8 @@
 // Its object sits under a UI root and keeps to the top edge of the screen (x as authored).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "promo/AdFeedLoader.h"
 
 namespace sky {

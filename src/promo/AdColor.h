@@ -1,8 +1,8 @@
 // A colour as the promotion feeds send it ("BGColor"): integer channels 0..255.
 #pragma once
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "promo/AdFeed.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "promo/AdServer.h"
 #include "promo/AdShuffle.h"
 #include "promo/AdStoreLink.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/App.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "promo/AdMessage.h"
 
 namespace sky {

@@ -1,11 +1,11 @@
 #include "promo/AdFeedLoader.h"
 
 #include "core/App.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 #include "promo/AdFeed.h"
 #include "promo/AdServer.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "promo/AdPicture.h"
 #include "promo/AiAdFeed.h"
 #include "promo/AiAdMessage.h"

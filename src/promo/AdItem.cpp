@@ -1,6 +1,6 @@
 #include "promo/AdItem.h"
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "promo/AdFeed.h"
 #include "ui/UILabel.h"
 

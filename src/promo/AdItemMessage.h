@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace sky {
 

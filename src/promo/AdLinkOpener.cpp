@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "core/MgrPrefab.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 #include "promo/AdItemMessage.h"
 #include "promo/AdStoreLink.h"
 #include "promo/AdUnitMessage.h"

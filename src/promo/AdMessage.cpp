@@ -1,6 +1,6 @@
 #include "promo/AdMessage.h"
 
-#include "engine/JsonRecordReader.h"
+#include "engine/content/JsonRecordReader.h"
 #include "promo/AdServer.h"
 #include "promo/AdStoreLink.h"
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/TextureCache.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextureCache.h"
+#include "engine/core/World.h"
 #include "promo/AdFeedLoader.h"
 #include "promo/AdServer.h"
 

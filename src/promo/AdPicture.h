@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PictureDecode.h"
-#include "engine/Routine.h"
-#include "engine/Texture.h"
+#include "engine/render/PictureDecode.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Texture.h"
 
 namespace sky {
 

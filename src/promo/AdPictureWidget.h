@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "promo/AdPicture.h"
 
 namespace sky {

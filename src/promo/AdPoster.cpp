@@ -1,6 +1,6 @@
 #include "promo/AdPoster.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "promo/AdFeed.h"
 #include "promo/PosterMove.h"
 #include "ui/UIEventListener.h"

@@ -2,7 +2,7 @@
 // then a tap opens the app's store page; a sideways drag slides the carousel.
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "promo/AdItemMessage.h"
 #include "promo/AdPictureWidget.h"
 

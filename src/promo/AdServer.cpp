@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 namespace sky {
 namespace {

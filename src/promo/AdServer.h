@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/JsonRecordReader.h"
+#include "engine/content/JsonRecordReader.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "promo/AdTopEdge.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/UIRoot.h"
 
 namespace sky {

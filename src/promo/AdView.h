@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/MgrLevel.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace sky {
 

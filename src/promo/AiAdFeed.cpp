@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "promo/AdServer.h"
 #include "promo/AdShuffle.h"
 #include "promo/AdStoreLink.h"

@@ -1,7 +1,7 @@
 #include "promo/AiAdIcon.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
+#include "engine/core/Animator.h"
+#include "engine/core/GameObject.h"
 #include "promo/AiAdFeed.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #include "promo/AiAdMessage.h"
 
-#include "engine/JsonRecordReader.h"
+#include "engine/content/JsonRecordReader.h"
 #include "promo/AdServer.h"
 
 namespace sky {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/App.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 #include "promo/AdColor.h"
 #include "promo/AdUnitMessage.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "promo/AdFeedLoader.h"
 #include "promo/AdUnitMessage.h"
 #include "promo/AiAdFeed.h"

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/EventLog.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/EventLog.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

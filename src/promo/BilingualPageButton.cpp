@@ -4,8 +4,8 @@
 #include "core/helpers/Detection.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "ui/UIEventListener.h"
 #include "ui/UITools.h"
 

@@ -5,10 +5,10 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "ui/UIEventListener.h"
 
 namespace sky {

@@ -1,9 +1,9 @@
 #include "promo/FixAdView.h"
 
 #include "core/helpers/Detection.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 #include "ui/UIPanel.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 // Clips the promotion page's scrolling panel to one screen height below its title strip.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

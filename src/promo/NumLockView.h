@@ -10,8 +10,8 @@
 
 #include "core/MgrLevel.h"
 #include "core/MgrPrefab.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

@@ -1,7 +1,7 @@
 #include "promo/PosterMove.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "ui/TweenPosition.h"
 
 namespace sky {

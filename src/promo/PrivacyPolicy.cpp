@@ -3,8 +3,8 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrPrefab.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "ui/UIEventListener.h"
 
 namespace sky {

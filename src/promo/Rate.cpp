@@ -5,8 +5,8 @@
 #include "core/MgrPrefab.h"
 #include "core/MgrTool.h"
 #include "core/helpers/Detection.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "ui/UIEventListener.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 // comes first. Taps within 0.5 s of an accepted one only bounce the button.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -5,7 +5,7 @@
 
 #include "core/App.h"
 #include "core/MgrData.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "promo/ReviewService.h"
 
 namespace sky {

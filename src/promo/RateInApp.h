@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

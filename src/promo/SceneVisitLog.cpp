@@ -1,6 +1,6 @@
 #include "promo/SceneVisitLog.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "promo/AnalyticsSender.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 // Reports screen visits: "Enter_<scene>" each time it is enabled, "Exit_<scene>" when destroyed.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

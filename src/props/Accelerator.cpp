@@ -1,9 +1,9 @@
 #include "props/Accelerator.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/Animator.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/core/Animator.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 #include "flight/DinosaurPilot.h"
 #include "flight/PlayerPlane.h"
 #include "props/AuthoringCheck.h"

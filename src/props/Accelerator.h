@@ -3,7 +3,7 @@
 // comes back at full size and opacity the next time it enters the view.
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

@@ -1,8 +1,8 @@
 #include "props/Airship.h"
 
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

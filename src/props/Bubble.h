@@ -7,9 +7,9 @@
 // A bubble is used once: 1 s after bursting it is switched off.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace sky {
 

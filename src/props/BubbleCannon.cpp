@@ -1,11 +1,11 @@
 #include "props/BubbleCannon.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 #include "props/AuthoringCheck.h"
 #include "skeleton/SkeletonAnimation.h"
 

@@ -3,9 +3,9 @@
 // muzzle. Off screen it sleeps; leaving and re-entering the view does not start a second cycle.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

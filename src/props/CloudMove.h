@@ -1,7 +1,7 @@
 // A cloud drifting right at its own random speed, wrapping within a fixed local width.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

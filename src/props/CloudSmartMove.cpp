@@ -3,11 +3,11 @@
 #include "core/App.h"
 #include "core/MgrTool.h"
 #include "core/helpers/Detection.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "props/PassengerPlane.h"
 
 namespace sky {

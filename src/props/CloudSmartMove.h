@@ -3,7 +3,7 @@
 // height, speed and size, three times in ten only after a 3 s gap.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -1,10 +1,10 @@
 #include "props/DragRopeWithMouse.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/World.h"
 #include "props/Rope.h"
 #include "props/RopeDriver.h"
 

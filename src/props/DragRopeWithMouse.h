@@ -2,8 +2,8 @@
 // moved to the pointer's world position every frame, pulling the rest of the chain after it.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "props/FloatingObject.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

@@ -2,8 +2,8 @@
 // space) whose part under the rest surface gives lift, plus an optional up-and-down sway.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

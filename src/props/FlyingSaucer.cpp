@@ -1,8 +1,8 @@
 #include "props/FlyingSaucer.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "tween/ParamTween.h"
 #include "ui/TweenScale.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #include "props/Gorilla.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

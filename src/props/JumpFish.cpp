@@ -1,8 +1,8 @@
 #include "props/JumpFish.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #include "props/LeaningTower.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace sky {
 

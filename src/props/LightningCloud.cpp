@@ -1,8 +1,8 @@
 #include "props/LightningCloud.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 #include "flight/PlayerPlane.h"
 #include "skeleton/SkeletonAnimation.h"
 

@@ -2,7 +2,7 @@
 // darkens; both last until the cloud leaves the view. After a strike the cloud rests 1.2 s.
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

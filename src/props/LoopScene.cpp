@@ -1,7 +1,7 @@
 #include "props/LoopScene.h"
 
 #include "core/relays/Collider2DEvent.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "props/AuthoringCheck.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 // A cloud drifting left that wraps from leftPositionX back to rightPositionX.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -1,7 +1,7 @@
 #include "props/MyRope.h"
 
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
 #include "props/AuthoringCheck.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #include "props/PassengerPlane.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

@@ -4,7 +4,7 @@
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "flight/PlayerPlane.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #include "props/RainBow.h"
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 #include "flight/PlayerPlane.h"
 #include "skeleton/SkeletonAnimation.h"
 

@@ -1,8 +1,8 @@
 // A rainbow that paints the plane's trail in its colours for ten seconds, once per appearance.
 #pragma once
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

@@ -1,10 +1,10 @@
 #include "props/Rope.h"
 
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
-#include "engine/Material.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "props/AuthoringCheck.h"
 
 namespace sky {

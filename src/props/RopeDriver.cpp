@@ -1,7 +1,7 @@
 #include "props/RopeDriver.h"
 
-#include "engine/GameObject.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "props/AuthoringCheck.h"
 #include "props/Rope.h"
 

@@ -2,7 +2,7 @@
 // same object) and make its first segment's body kinematic. Null when there is nothing to drive.
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/World.h"
 #include "props/Rope.h"
 #include "props/RopeDriver.h"
 

@@ -2,8 +2,8 @@
 // velocity of (2 sin t, 0), a period of 2 pi seconds and a peak speed of 2 units/s.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

@@ -1,9 +1,9 @@
 #include "props/SkyMask.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "props/AuthoringCheck.h"
 
 namespace sky {

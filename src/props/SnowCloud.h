@@ -2,8 +2,8 @@
 // ten seconds again), and the cloud shakes out snow with a gust of wind.
 #pragma once
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

@@ -1,9 +1,9 @@
 #include "props/SpaceRock.h"
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "ui/TweenAlpha.h"
 #include "ui/TweenScale.h"
 

@@ -1,8 +1,8 @@
 #include "props/SpaceShuttle.h"
 
 #include "core/helpers/MyTween.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "tween/ParamTween.h"
 #include "ui/TweenScale.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

@@ -1,8 +1,8 @@
 #include "props/VisibleRange.h"
 
-#include "engine/GameObject.h"
-#include "engine/Renderer.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/World.h"
 #include "props/AuthoringCheck.h"
 #include "props/PropReaction.h"
 

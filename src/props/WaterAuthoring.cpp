@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 #include "props/Water.h"
 
 namespace sky {

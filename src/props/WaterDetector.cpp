@@ -1,8 +1,8 @@
 #include "props/WaterDetector.h"
 
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "props/Water.h"
 
 namespace sky {

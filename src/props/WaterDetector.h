@@ -2,8 +2,8 @@
 // disturbs the surface at the centre of that edge.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace sky {
 

@@ -4,7 +4,7 @@
 // plays while it is on screen.
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "props/PropReaction.h"
 
 namespace sky {

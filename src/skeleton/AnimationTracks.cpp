@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace sky {
 

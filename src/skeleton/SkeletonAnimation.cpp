@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/RenderDevice.h"
-#include "engine/ResourceStore.h"
-#include "engine/TextureCache.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/render/TextureCache.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonReader.h"
 
 namespace sky {

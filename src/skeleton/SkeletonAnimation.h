@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Renderer.h"
+#include "engine/core/Event.h"
+#include "engine/render/Renderer.h"
 #include "skeleton/AnimationTracks.h"
 #include "skeleton/Skeleton.h"
 #include "skeleton/TrackEntry.h"

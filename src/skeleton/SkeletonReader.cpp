@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonReport.h"
-#include "engine/Log.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/JsonReport.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    // Every problem goes through the readers' one policy (engine/JsonReport.h); `what` says
+    // Every problem goes through the readers' one policy (engine/core/JsonReport.h); `what` says
     // what was done about it.
     void Warn(const std::string& where, const std::string& what) { report_.Problem(where, "", what, ""); }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 #include "skeleton/SkeletonData.h"
 
 namespace sky {

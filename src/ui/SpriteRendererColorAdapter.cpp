@@ -1,7 +1,7 @@
 // Lets the colour and alpha tweens tint the engine's world sprites: the object's own sprite, or,
 // for a group without one, the alpha of every sprite below it (each keeps its own tint).
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "ui/UIColorAccess.h"
 
 namespace sky {

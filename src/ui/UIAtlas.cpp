@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/ResourceStore.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

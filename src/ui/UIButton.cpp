@@ -1,6 +1,6 @@
 #include "ui/UIButton.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenScale.h"
 #include "ui/UIEventListener.h"
 

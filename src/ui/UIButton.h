@@ -3,8 +3,8 @@
 // in real time, so buttons of a paused game (time scale 0) still answer.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

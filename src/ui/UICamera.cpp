@@ -1,7 +1,7 @@
 #include "ui/UICamera.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
 #include "ui/UIEventSystem.h"
 
 namespace sky {

@@ -3,7 +3,7 @@
 // a map camera gets one too when world objects (a row of planes, bubbles) take presses and clicks.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

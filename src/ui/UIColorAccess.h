@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

@@ -8,9 +8,9 @@
 // events of every object below it (a scroll view hears drags that start on its buttons).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

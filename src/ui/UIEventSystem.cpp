@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "ui/UICamera.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIPanel.h"

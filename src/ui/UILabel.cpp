@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FontCache.h"
-#include "engine/GameObject.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/World.h"
+#include "engine/render/FontCache.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

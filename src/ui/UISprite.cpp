@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/TextureCache.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextureCache.h"
+#include "engine/core/World.h"
 #include "ui/UIAtlas.h"
 
 namespace sky {

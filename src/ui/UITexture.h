@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 #include "ui/UIWidget.h"
 
 namespace sky {

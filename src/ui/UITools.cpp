@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ResourceStore.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 #include "ui/UIRoot.h"
 
 namespace sky {

@@ -6,10 +6,10 @@
 // update. The delay counts from that start, and only the time after it moves the tween.
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/GameObject.h"
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

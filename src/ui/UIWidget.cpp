@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/GameObject.h"
-#include "engine/RenderDevice.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderDevice.h"
 #include "ui/UIPanel.h"
 
 namespace sky {

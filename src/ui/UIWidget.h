@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "engine/Renderer.h"
-#include "engine/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

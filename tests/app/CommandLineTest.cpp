@@ -8,7 +8,7 @@
 #include "TestGame.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace sky {
 namespace {

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "TestGame.h"
-#include "engine/GameObject.h"
-#include "engine/RenderSystem.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

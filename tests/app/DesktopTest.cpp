@@ -7,11 +7,11 @@
 #include "Screenshot.h"
 #include "TestGame.h"
 #include "app/Options.h"
-#include "engine/Input.h"
-#include "engine/Platform.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/SdlDisplay.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/platform/desktop/SdlDisplay.h"
 
 namespace sky {
 namespace {

@@ -14,9 +14,9 @@
 #include <filesystem>
 
 #include "TestGame.h"
-#include "engine/Random.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/Random.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 
 namespace sky {
 namespace {

@@ -21,9 +21,9 @@
 
 #include "../TestGame.h"
 #include "core/helpers/MyData.h"
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/RenderSystem.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderSystem.h"
 
 namespace sky::test {
 

@@ -7,9 +7,9 @@
 #include "TestGame.h"
 #include "core/helpers/SpriteAnimation.h"
 #include "devtools/SkeletonQueueDemo.h"
-#include "engine/GameObject.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "ui/UILabel.h"
 

@@ -25,10 +25,10 @@
 
 #include "TestGame.h"
 #include "app/GameHost.h"
-#include "engine/Display.h"
-#include "engine/Platform.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "menus/LayoutCheck.h"
 #include "menus/MenuGame.h"
 

@@ -12,8 +12,8 @@
 #include "core/MgrResource.h"
 #include "core/MgrScene.h"
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "gestures/GestureInput.h"
 
 namespace sky {

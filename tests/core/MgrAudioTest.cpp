@@ -9,8 +9,8 @@
 #include "core/MgrAudio.h"
 #include "core/MgrBundle.h"
 #include "core/MgrTool.h"
-#include "engine/AudioClip.h"
-#include "engine/GameObject.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/MgrLevel.h"
 #include "core/MgrTool.h"
 #include "core/helpers/FadeScene.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 

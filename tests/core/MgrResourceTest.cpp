@@ -8,9 +8,9 @@
 #include "core/MgrResource.h"
 #include "core/MgrScene.h"
 #include "core/MgrTool.h"
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 
 namespace sky {
 namespace {

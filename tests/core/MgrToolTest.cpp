@@ -4,7 +4,7 @@
 #include "TestGame.h"
 #include "core/App.h"
 #include "core/MgrTool.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/TweenScale.h"
 
 namespace sky {

@@ -3,10 +3,10 @@
 #include "TestGame.h"
 #include "devtools/MyDebug.h"
 #include "devtools/TestConsole.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Overlay.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Overlay.h"
 
 namespace sky::test {
 namespace {

@@ -1,11 +1,11 @@
 // Bundle files: documents and sounds, what the packer writes and what older files hold.
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 
 #include <gtest/gtest.h>
 
 #include "WavData.h"
-#include "engine/AudioClip.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/SoundBank.h"
+#include "engine/audio/SoundBank.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "WavData.h"
-#include "engine/Log.h"
-#include "engine/SoundSynth.h"
+#include "engine/core/Log.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioDevice.h"
+#include "engine/audio/AudioDevice.h"
 
 namespace sky {
 namespace {

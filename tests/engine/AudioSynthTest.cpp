@@ -1,4 +1,4 @@
-#include "engine/SoundSynth.h"
+#include "engine/audio/SoundSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/SoundBank.h"
+#include "engine/audio/SoundBank.h"
 
 namespace sky {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "TestGame.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/HttpClient.h"
+#include "engine/platform/HttpClient.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,4 +1,4 @@
-#include "engine/KeyValueStore.h"
+#include "engine/platform/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace sky {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/OverdrawCut.h"
+#include "engine/render/OverdrawCut.h"
 
 #include <gtest/gtest.h>
 

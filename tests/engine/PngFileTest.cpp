@@ -1,5 +1,5 @@
 // The PNG writer, read back by the picture library the game loads its art with.
-#include "engine/PngFile.h"
+#include "engine/render/PngFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

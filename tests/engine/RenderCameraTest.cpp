@@ -1,9 +1,9 @@
 // Camera maths: screen <-> world both ways, known screen positions, and parallax by depth.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "Screenshot.h"
 #include "TestGame.h"
-#include "engine/Camera.h"
-#include "engine/LineRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/TrailRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace sky {
 namespace {

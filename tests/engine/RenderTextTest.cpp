@@ -1,5 +1,5 @@
-#include "engine/FontCache.h"
-#include "engine/RenderDevice.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/RenderDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/Log.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextureCache.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCache.h"
 #include "engine/PngSamples.h"
 
 #include <SDL.h>

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/FieldAccess.h"
-#include "engine/GameObject.h"
-#include "engine/Gradient.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TrailRenderer.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/FieldAccess.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Gradient.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Random.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace sky {
 namespace {

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TestGame.h"
-#include "engine/GameObject.h"
-#include "engine/JsonReport.h"
-#include "engine/ResourceStore.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/JsonReport.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

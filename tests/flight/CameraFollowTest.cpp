@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayerPlaneFixture.h"
-#include "engine/Camera.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/World.h"
 #include "flight/Camera2DFollow.h"
 #include "flight/CameraFollow.h"
 

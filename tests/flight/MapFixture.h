@@ -9,8 +9,8 @@
 
 #include "TestGame.h"
 #include "core/helpers/MyData.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
 #include "flight/PlaneRunwayManage.h"
 #include "flight/PlayerPlane.h"
 #include "flight/SceneManage.h"

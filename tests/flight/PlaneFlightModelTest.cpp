@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayerPlaneFixture.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "flight/PlaneFlightModel.h"
 
 namespace sky {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Physics2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "flight/DinosaurFriend.h"
 #include "flight/PlaneRunwayItem.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "TestGame.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "flight/Camera2DFollow.h"
 #include "flight/PlayerPlane.h"
 

@@ -4,7 +4,7 @@
 #include "PlayerPlaneFixture.h"
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/Collider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

@@ -4,9 +4,9 @@
 #include "PlayerPlaneFixture.h"
 #include "core/App.h"
 #include "core/MgrTool.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "flight/PlaneTrail.h"
 #include "flight/PlayerPlane.h"
 

@@ -5,8 +5,8 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
-#include "engine/Input.h"
-#include "engine/Collider2D.h"
+#include "engine/platform/Input.h"
+#include "engine/physics/Collider2D.h"
 
 namespace sky {
 namespace {

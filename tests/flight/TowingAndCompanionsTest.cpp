@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
-#include "engine/KeyValueStore.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "flight/CollectionFollow.h"
 #include "flight/FollowPlaneManage.h"
 #include "flight/PlanePOPManage.h"

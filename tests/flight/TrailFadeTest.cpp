@@ -1,9 +1,9 @@
 // Plane trails fade from where they are and remove themselves; scene trails take their order.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/TrailRenderer.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/core/World.h"
 #include "flight/MyTest.h"
 #include "flight/PlaneTrail.h"
 #include "flight/TrailOrder.h"

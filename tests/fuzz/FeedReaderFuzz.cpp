@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "promo/AdFeed.h"
 #include "promo/AdStoreLink.h"
 #include "promo/AiAdFeed.h"

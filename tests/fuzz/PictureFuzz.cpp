@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/Log.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextureCache.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 

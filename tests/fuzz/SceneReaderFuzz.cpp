@@ -7,11 +7,11 @@
 
 #define SKY_FUZZ_OWN_INIT
 #include "FuzzJson.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ResourceStore.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "TestGame.h"
 #include "core/App.h"
 #include "core/MgrTool.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 #include "gestures/GestureInput.h"
 
 namespace sky {

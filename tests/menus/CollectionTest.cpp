@@ -6,9 +6,9 @@
 #include <set>
 
 #include "MenuGame.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/ResourceStore.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/render/SpriteRenderer.h"
 #include "menus/CollectionItem.h"
 #include "menus/CollectionManage.h"
 

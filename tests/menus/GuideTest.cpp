@@ -4,7 +4,7 @@
 
 #include "MenuGame.h"
 #include "core/relays/Collider2DEvent.h"
-#include "engine/BoxCollider2D.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "menus/FingerGuideClick.h"
 #include "menus/FingerGuideSlide.h"
 #include "menus/GuideButton.h"

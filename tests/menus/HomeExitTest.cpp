@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuGame.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "menus/ConfirmView.h"
 #include "menus/Home.h"
 #include "promo/NumLockView.h"

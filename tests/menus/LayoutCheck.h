@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "menus/MyDragObject.h"
 #include "promo/AdButton.h"
 #include "promo/AiAdPanel.h"

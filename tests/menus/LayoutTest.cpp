@@ -5,9 +5,9 @@
 #include "LayoutCheck.h"
 #include "MenuGame.h"
 #include "core/MgrPrefab.h"
-#include "engine/Platform.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/ResourceStore.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/core/ResourceStore.h"
 #include "promo/CenterRate.h"
 #include "ui/UITools.h"
 

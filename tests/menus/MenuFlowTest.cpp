@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestGame.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/ResourceStore.h"
 
 namespace sky {
 namespace {

@@ -11,9 +11,9 @@
 #include "core/App.h"
 #include "core/MgrLevel.h"
 #include "core/helpers/MyData.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "ui/UIRoot.h"
 
 namespace sky::test {

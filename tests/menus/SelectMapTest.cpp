@@ -4,7 +4,7 @@
 #include <set>
 
 #include "MenuGame.h"
-#include "engine/Collider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "menus/BigDniosaur.h"
 #include "menus/SelectMap.h"
 

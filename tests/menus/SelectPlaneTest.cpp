@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MenuGame.h"
-#include "engine/Collider2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "flight/PlayerPlane.h"
 #include "menus/MyDragObject.h"
 #include "menus/SelectPlane.h"

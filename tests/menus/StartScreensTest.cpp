@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuGame.h"
-#include "engine/Collider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "menus/TitleManage.h"
 #include "promo/NumLockView.h"
 

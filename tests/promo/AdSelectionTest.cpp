@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "promo/AdFeed.h"
 #include "promo/AiAdFeed.h"
 

@@ -6,7 +6,7 @@
 
 #include "TestGame.h"
 #include "core/App.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "promo/AdFeed.h"
 #include "promo/AdFeedLoader.h"
 #include "promo/AdServer.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "TestGame.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "promo/AnalyticsService.h"
 #include "promo/SceneVisitLog.h"
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestGame.h"
-#include "engine/JsonRecordReader.h"
+#include "engine/content/JsonRecordReader.h"
 #include "promo/AdMessage.h"
 #include "promo/AiAdMessage.h"
 

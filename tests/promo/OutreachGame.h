@@ -9,11 +9,11 @@
 
 #include "TestGame.h"
 #include "core/App.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Platform.h"
-#include "engine/SceneLoader.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/ResourceStore.h"
 #include "ui/UIRoot.h"
 #include "ui/UITools.h"
 

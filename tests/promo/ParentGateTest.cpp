@@ -5,8 +5,8 @@
 #include "OutreachGame.h"
 #include "Screenshot.h"
 #include "core/MgrPrefab.h"
-#include "engine/Animator.h"
-#include "engine/Random.h"
+#include "engine/core/Animator.h"
+#include "engine/core/Random.h"
 #include "promo/NumLockView.h"
 #include "ui/UILabel.h"
 

@@ -3,7 +3,7 @@
 #include "OutreachGame.h"
 #include "Screenshot.h"
 #include "core/MgrData.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "promo/CenterRate.h"
 #include "promo/NumLockView.h"
 #include "promo/RateInApp.h"

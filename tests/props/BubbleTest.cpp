@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "flight/PlayerPlaneFixture.h"
-#include "engine/Animator.h"
-#include "engine/Collider2D.h"
-#include "engine/EventLog.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneLoader.h"
+#include "engine/core/Animator.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/EventLog.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SceneLoader.h"
 #include "props/Bubble.h"
 #include "props/BubbleBird.h"
 #include "props/BubbleCannon.h"

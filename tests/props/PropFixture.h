@@ -11,13 +11,13 @@
 #include <string>
 
 #include "TestGame.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace sky::test {
 

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TestGame.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace sky::test {
 

@@ -5,7 +5,7 @@
 #include "PropFixture.h"
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 #include "props/Ballon.h"
 #include "props/JumpFish.h"
 #include "props/LeaningTower.h"

@@ -12,7 +12,7 @@
 #include "props/MyCloud.h"
 #include "props/PassengerPlane.h"
 #include "props/WildGooses.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

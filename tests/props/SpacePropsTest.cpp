@@ -5,7 +5,7 @@
 #include "PropFixture.h"
 #include "core/App.h"
 #include "core/MgrAudio.h"
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "flight/PlayerPlane.h"
 #include "props/Meteorites.h"
 #include "props/Radar.h"

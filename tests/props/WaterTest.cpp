@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "PropsFixture.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/MeshRenderer.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "props/FloatingObject.h"
 #include "props/Water.h"
 #include "props/WaterAuthoring.h"

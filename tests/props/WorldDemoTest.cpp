@@ -11,9 +11,9 @@
 #include "ScriptedScene.h"
 #include "TestGame.h"
 #include "core/helpers/MyData.h"
-#include "engine/Camera.h"
-#include "engine/EventLog.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
 #include "props/Bubble.h"
 #include "props/Water.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PropsFixture.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "props/LoopScene.h"
 #include "props/SkyMask.h"
 #include "props/VisibleRange.h"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TestGame.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonReader.h"
 

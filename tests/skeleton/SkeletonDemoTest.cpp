@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "engine/RenderDevice.h"
-#include "engine/RenderSystem.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {

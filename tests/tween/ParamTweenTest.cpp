@@ -1,8 +1,8 @@
 // Rotate-to, rotate-add and move-by: end values, easing, spaces and game time.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "tween/ParamTween.h"
 
 namespace sky {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/helpers/MyTween.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "ui/TweenPosition.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #include "core/drag/DragObject.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIEventSystem.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 

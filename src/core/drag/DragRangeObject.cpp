@@ -1,8 +1,8 @@
 #include "core/drag/DragRangeObject.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace sky {
 

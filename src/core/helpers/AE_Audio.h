@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Renderer.h"
+#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 
 namespace sky {
 

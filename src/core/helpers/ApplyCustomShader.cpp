@@ -1,7 +1,7 @@
 #include "core/helpers/ApplyCustomShader.h"
 
-#include "engine/GameObject.h"
-#include "engine/Renderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 
 namespace sky {
 

@@ -2,7 +2,7 @@
 // from elsewhere (bundles) draw with the shaders of this build.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "core/helpers/AutoAnimatorEnable.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

@@ -1,8 +1,8 @@
 // Runs the object's animator only while the object is on screen.
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
+#include "engine/core/Animator.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Display.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/platform/Display.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

@@ -1,9 +1,9 @@
 #include "core/helpers/FadeScene.h"
 
-#include "engine/GameObject.h"
-#include "engine/Overlay.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Overlay.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

@@ -3,7 +3,7 @@
 // still while the time scale is 0. It is never destroyed; after a reveal it stays, clear.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sky {
 

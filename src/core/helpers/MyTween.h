@@ -4,7 +4,7 @@
 // or less sets the target at once and leaves the tween disabled.
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "ui/TweenAlpha.h"
 #include "ui/TweenColor.h"
 #include "ui/TweenPosition.h"

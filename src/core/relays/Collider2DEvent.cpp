@@ -1,6 +1,6 @@
 #include "core/relays/Collider2DEvent.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace sky {
 

@@ -2,9 +2,9 @@
 // this object's contacts. Handlers get this object first, so one handler can serve several relays.
 #pragma once
 
-#include "engine/Collider2D.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace sky {
 

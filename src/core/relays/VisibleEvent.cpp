@@ -1,8 +1,8 @@
 #include "core/relays/VisibleEvent.h"
 
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/World.h"
 
 namespace sky {
 

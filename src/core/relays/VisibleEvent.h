@@ -1,8 +1,8 @@
 // Relays an object's visibility callbacks as public event lists.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace sky {
 

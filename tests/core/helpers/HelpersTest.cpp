@@ -9,11 +9,11 @@
 #include "core/helpers/AE_Audio.h"
 #include "core/helpers/AutoAnimatorEnable.h"
 #include "core/helpers/VisualAudioPlay.h"
-#include "engine/Animator.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Renderer.h"
+#include "engine/core/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/Renderer.h"
 
 namespace sky {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/helpers/MyTween.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "ui/UISprite.h"
 
 namespace sky {

@@ -3,7 +3,7 @@
 
 #include "TestGame.h"
 #include "core/helpers/SpriteAnimation.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/UISprite.h"
 
 namespace sky {

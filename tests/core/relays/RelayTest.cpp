@@ -5,12 +5,12 @@
 #include "core/helpers/Detection.h"
 #include "core/relays/Collider2DEvent.h"
 #include "core/relays/VisibleEvent.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/Display.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/platform/Display.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace sky {
 namespace {

@@ -1,0 +1,90 @@
+// Voices playing clips, summed into stereo. The audio device's thread calls Mix (or, on the
+// silent device, the game calls Advance with game time); the game thread starts, stops and
+// adjusts voices. One mutex guards both sides; a voice call never blocks for longer than one
+// mix block.
+//
+// A voice is an audio source's playhead: it keeps its clip and settings between plays.
+// Play starts from the beginning, Stop rewinds, Pause holds the position, Unpause resumes.
+// A voice that runs off the end of its clip without looping stops and rewinds by itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/audio/AudioClip.h"
+
+namespace sky {
+
+using VoiceId = std::uint32_t;  // 0 is never a voice
+
+struct VoiceSettings {
+    bool loop = false;
+    float volume = 1.0f;  // 0..1
+    float pitch = 1.0f;   // playback rate: 2 plays twice as fast and an octave higher; 0..8
+};
+
+class AudioMixer {
+public:
+    explicit AudioMixer(int outputRate = AudioClip::kSampleRate);
+
+    // Output sample rate of Mix, set by the device once it knows what it got.
+    void SetOutputRate(int rate);
+    int OutputRate() const;
+
+    // Voices. Every call with an unknown id does nothing and answers false / 0.
+    VoiceId AddVoice(std::shared_ptr<const AudioClip> clip = nullptr, VoiceSettings settings = {});
+    VoiceId Start(std::shared_ptr<const AudioClip> clip, VoiceSettings settings = {});  // AddVoice + Play
+    void RemoveVoice(VoiceId id);
+    bool HasVoice(VoiceId id) const;
+
+    void SetClip(VoiceId id, std::shared_ptr<const AudioClip> clip);  // stops and rewinds
+    void SetLoop(VoiceId id, bool loop);
+    void SetVolume(VoiceId id, float volume);
+    void SetPitch(VoiceId id, float pitch);
+    VoiceSettings Settings(VoiceId id) const;
+
+    void Play(VoiceId id);  // from the start, even when already playing
+    void Stop(VoiceId id);
+    void Pause(VoiceId id);
+    void Unpause(VoiceId id);
+    bool IsPlaying(VoiceId id) const;  // false when stopped, paused or ended
+    bool IsPaused(VoiceId id) const;
+
+    double Position(VoiceId id) const;  // seconds into the clip
+    void SetPosition(VoiceId id, double seconds);
+
+    void SetMasterVolume(float volume);  // 0..1, applied to the sum
+    float MasterVolume() const;
+
+    // Writes frames stereo frames (left, right interleaved) of every playing voice, summed,
+    // scaled by the master volume and clamped to [-1, 1]. Moves the voices on.
+    void Mix(float* out, int frames);
+
+    // Moves the playing voices on by seconds of playback without producing samples.
+    void Advance(double seconds);
+
+    int PlayingCount() const;
+    int VoiceCount() const;
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        VoiceSettings settings;
+        State state = State::Stopped;
+        double position = 0;  // in frames of the clip
+    };
+
+    // Moves a voice by frames of its clip, handling its end. Caller holds the lock.
+    static void Move(Voice& v, double frames);
+
+    mutable std::mutex _mutex;
+    std::unordered_map<VoiceId, Voice> _voices;
+    VoiceId _nextId = 1;
+    int _outputRate;
+    float _master = 1.0f;
+};
+
+}  // namespace sky

@@ -1,0 +1,17 @@
+// The persistent key-value store of the running game, reachable from any component.
+#pragma once
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/core/World.h"
+
+namespace sky {
+
+class PlayerPrefs final : public WorldSystem {
+public:
+    KeyValueStore store;
+
+    // The current world's store; an in-memory one when the world has none (tools, tests).
+    static KeyValueStore& Get();
+};
+
+}  // namespace sky

@@ -1,0 +1,35 @@
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/core/World.h"
+
+namespace sky {
+
+void Renderer::Fields(FieldVisitor& v) { v.Field("sortingOrder", sortingOrder); }
+
+void Renderer::BoundsChanged() {
+    if (!inGrid_) return;
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Unsettle(this);
+}
+
+void Renderer::OnEnable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Add(this);
+}
+
+void Renderer::OnDisable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Remove(this);
+    if (visible_) {
+        // Leaving the frame by being switched off counts as going out of view.
+        visible_ = false;
+        // Snapshot: a callback may add or destroy components.
+        std::vector<Ref<Component>> comps;
+        for (auto& c : gameObject()->components()) comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c && c->enabled()) c->OnBecameInvisible();
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,102 @@
+#include "engine/render/SvgDrawing.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sky {
+namespace {
+
+// cairo keeps premultiplied alpha; SDL textures here take straight alpha.
+void Unpremultiply(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p = pixels[i];
+        std::uint32_t a = p >> 24;
+        if (a == 0) {
+            pixels[i] = 0;
+            continue;
+        }
+        if (a == 255) continue;
+        auto channel = [&](int shift) {
+            std::uint32_t c = (p >> shift) & 0xFF;
+            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+        };
+        pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+}
+
+class RsvgDrawing final : public SvgDrawing {
+public:
+    RsvgDrawing(RsvgHandle* handle, glm::vec2 size) : handle_(handle) { naturalSize_ = size; }
+    ~RsvgDrawing() override { g_object_unref(handle_); }
+
+    // Fills the grid even when the caller's rounding changed the aspect ratio a little.
+    SvgPixels Draw(int w, int h) const override {
+        SvgPixels out;
+        out.width = w;
+        out.height = h;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, w / static_cast<double>(naturalSize_.x), h / static_cast<double>(naturalSize_.y));
+        RsvgRectangle viewport{0.0, 0.0, naturalSize_.x, naturalSize_.y};
+        GError* error = nullptr;
+        const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                           rsvg_handle_render_document(handle_, cr, &viewport, &error);
+        cairo_destroy(cr);
+        if (!drawn) {
+            out.error = error ? error->message : "cairo failed";
+            if (error) g_error_free(error);
+        } else {
+            cairo_surface_flush(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            // cairo's ARGB32 is a native-endian 0xAARRGGBB word per pixel, like SDL's ARGB8888.
+            out.pixels.resize(static_cast<std::size_t>(w) * h);
+            for (int y = 0; y < h; ++y) {
+                std::memcpy(&out.pixels[static_cast<std::size_t>(y) * w],
+                            data + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(w) * 4);
+            }
+            Unpremultiply(out.pixels.data(), out.pixels.size());
+        }
+        cairo_surface_destroy(surface);
+        return out;
+    }
+
+private:
+    RsvgHandle* handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<SvgDrawing> SvgDrawing::Open(const std::string& path, std::string& why) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (handle == nullptr) {
+        why = std::string("cannot read SVG ") + path + ": " + (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double w = 0.0;
+    double h = 0.0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        // Percentage or missing width/height: the viewBox gives the drawing's own size.
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            w = viewBox.width;
+            h = viewBox.height;
+        }
+    }
+    if (!(w > 0.0 && h > 0.0 && std::isfinite(w) && std::isfinite(h))) {
+        why = "SVG " + path + " states no usable size (width/height or viewBox)";
+        g_object_unref(handle);
+        return nullptr;
+    }
+    return std::make_unique<RsvgDrawing>(handle, glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+}
+
+}  // namespace sky

@@ -1,0 +1,170 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SvgDrawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <vector>
+
+namespace sky {
+
+struct TextureCache::SvgDocument {
+    std::unique_ptr<SvgDrawing> drawing;
+    glm::vec2 naturalSize{0.0f};
+};
+
+struct TextureCache::Job {
+    std::string path;
+    glm::vec2 naturalSize;
+    const SvgDocument* document;
+    std::future<SvgPixels> result;
+};
+
+namespace {
+
+// A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
+constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
+constexpr std::size_t kDefaultMaxEntries = 1024;
+
+std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+}  // namespace
+
+TextureCache::TextureCache(RenderDevice& device)
+    : device_(device), textures_(kDefaultBudgetBytes, kDefaultMaxEntries) {}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::Clear() {
+    // Workers may still draw with the documents.
+    for (auto& [key, job] : jobs_) job->result.wait();
+    jobs_.clear();
+    textures_.Clear();
+    documents_.clear();
+}
+
+int TextureCache::SizeBucket(int pixels) {
+    if (pixels <= 0) return 0;
+    unsigned n = static_cast<unsigned>(pixels);
+    unsigned step = n <= 64 ? 8u : std::bit_floor(n) / 8u;
+    return static_cast<int>((n + step - 1) / step * step);
+}
+
+std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
+    auto drawing = SvgDrawing::Open(path, why);
+    if (drawing == nullptr) return std::nullopt;
+    return drawing->NaturalSize();
+}
+
+const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
+    auto found = documents_.find(path);
+    if (found != documents_.end()) return found->second.get();
+
+    std::unique_ptr<SvgDocument> doc;
+    std::string why;
+    if (auto drawing = SvgDrawing::Open(path, why)) {
+        doc = std::make_unique<SvgDocument>();
+        doc->naturalSize = drawing->NaturalSize();
+        doc->drawing = std::move(drawing);
+    } else {
+        Log::Error("TextureCache: " + why);
+    }
+    // Failures are remembered too, so a broken file logs once instead of every frame.
+    return documents_.emplace(path, std::move(doc)).first->second.get();
+}
+
+std::optional<glm::vec2> TextureCache::SvgNaturalSize(const std::string& path) {
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return std::nullopt;
+    return doc->naturalSize;
+}
+
+TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        Log::Warning("TextureCache: SVG " + path + " asked at " + SizeText(std::max(pixelWidth, 0),
+                     std::max(pixelHeight, 0)) + " pixels");
+        return {};
+    }
+    const int limit = device_.MaxTextureSize();
+    const int w = std::min(SizeBucket(pixelWidth), limit);
+    const int h = std::min(SizeBucket(pixelHeight), limit);
+    const std::string key = path + '\n' + SizeText(w, h);
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return {};
+
+    if (device_.Rehearsing()) {
+        // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
+        // thread at a time. The frame that draws takes it.
+        bool busy = false;
+        for (const auto& [k, job] : jobs_) busy = busy || job->document == doc;
+        if (!busy) {
+            const SvgDrawing* drawing = doc->drawing.get();
+            auto job = std::make_unique<Job>(Job{path, doc->naturalSize, doc, {}});
+            job->result = std::async(std::launch::async, [drawing, w, h] { return drawing->Draw(w, h); });
+            jobs_.emplace(key, std::move(job));
+        }
+        return {};
+    }
+    Settle();
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    SvgPixels result = doc->drawing->Draw(w, h);
+    return Finish(key, path, doc->naturalSize, result.width, result.height, result.pixels, result.error);
+}
+
+void TextureCache::Settle() {
+    auto jobs = std::move(jobs_);
+    jobs_.clear();
+    for (auto& [key, job] : jobs) {
+        SvgPixels result = job->result.get();
+        Finish(key, job->path, job->naturalSize, result.width, result.height, result.pixels, result.error);
+    }
+}
+
+TextureHandle TextureCache::Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width,
+                                   int height, const std::vector<std::uint32_t>& pixels, const std::string& error) {
+    if (pixels.empty()) {
+        Log::Error("TextureCache: cannot draw SVG " + path + ": " + error);
+        return {};
+    }
+    TextureHandle texture = device_.CreateTexture(width, height, pixels.data(), width * 4, naturalSize);
+    if (texture) textures_.Insert(key, texture);
+    return texture;
+}
+
+PictureLimits TextureCache::EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const {
+    return {maxBytes, std::min(maxWidth, device_.MaxTextureSize()), std::min(maxHeight, device_.MaxTextureSize())};
+}
+
+TextureHandle TextureCache::FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes,
+                                             int maxWidth, int maxHeight) {
+    std::string error;
+    auto picture = DecodePicture(bytes, EncodedImageLimits(maxBytes, maxWidth, maxHeight), error);
+    if (!picture) {
+        Log::Warning("TextureCache: picture rejected: " + error);
+        return {};
+    }
+    return FromDecodedImage(*picture);
+}
+
+std::shared_ptr<PictureDecodeOp> TextureCache::DecodeEncodedImage(std::string bytes, std::size_t maxBytes,
+                                                                  int maxWidth, int maxHeight) {
+    return PictureDecodeOp::Start(std::move(bytes), EncodedImageLimits(maxBytes, maxWidth, maxHeight));
+}
+
+TextureHandle TextureCache::FromDecodedImage(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.argb.size() != static_cast<std::size_t>(picture.width) * picture.height)
+        return {};
+    return device_.CreateTexture(picture.width, picture.height, picture.argb.data(), picture.width * 4,
+                                 {static_cast<float>(picture.width), static_cast<float>(picture.height)});
+}
+
+}  // namespace sky

@@ -1,0 +1,97 @@
+// Textures from SVG art (rasterised with librsvg, cached) and from encoded PNG/JPEG bytes.
+//
+// SVG textures are cached by path and size bucket: a requested side is rounded up to at most
+// 1/8 more (multiples of 8 up to 64 px), so a sprite that zooms does not rasterise every frame.
+// The texture's pixel grid is the bucket size; draw it by its corners at whatever size is wanted.
+#pragma once
+
+#include "engine/render/PictureDecode.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureLru.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sky {
+
+class RenderDevice;
+
+class TextureCache {
+public:
+    // Made by the device, which it must not outlive.
+    explicit TextureCache(RenderDevice& device);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid).
+    // Empty handle with one log line per path if the file is missing or broken.
+    TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
+    // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
+    std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
+    // The same read straight from the file, without a device and without caching: the one place
+    // an SVG's size is worked out. Empty with the reason in `why` when the file is missing,
+    // broken or states no usable size.
+    static std::optional<glm::vec2> ReadSvgSize(const std::string& path, std::string& why);
+
+    // Decodes a PNG or JPEG from memory. The bytes are untrusted (they come from a server): more
+    // than maxBytes, a picture wider or taller than the caps or the device allows, a PNG whose
+    // image data inflates past what its size needs, or anything that is not a well-formed
+    // PNG/JPEG gives an empty handle and a log line. Not cached.
+    TextureHandle FromEncodedImage(std::span<const std::uint8_t> bytes, std::size_t maxBytes, int maxWidth,
+                                   int maxHeight);
+    TextureHandle FromEncodedImage(std::string_view bytes, std::size_t maxBytes, int maxWidth,
+                                   int maxHeight) {
+        return FromEncodedImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                maxBytes, maxWidth, maxHeight);
+    }
+
+    // The same off the drawing thread: the decode runs in the background (wait for it with
+    // WaitFor), then FromDecodedImage makes the texture. Nothing is logged; the op has the reason.
+    std::shared_ptr<PictureDecodeOp> DecodeEncodedImage(std::string bytes, std::size_t maxBytes, int maxWidth,
+                                                        int maxHeight);
+    TextureHandle FromDecodedImage(const DecodedPicture& picture);
+
+    // The side in pixels a request of `pixels` is rasterised at.
+    static int SizeBucket(int pixels);
+
+    // Default 64 MB and 1024 textures; the least recently used go first.
+    void SetBudget(std::size_t bytes, std::size_t maxEntries) { textures_.SetBudget(bytes, maxEntries); }
+    // What the cache holds now: texture bytes, textures, parsed SVG documents.
+    std::size_t CachedBytes() const { return textures_.Bytes(); }
+    std::size_t CachedCount() const { return textures_.Count(); }
+    std::size_t CachedDocuments() const { return documents_.size(); }
+    // Waits for the pictures rasterised in the background during a rehearsal and makes their
+    // textures. Done by the next GetSvg that is not rehearsed; earlier is better while GL starts,
+    // as the textures are then ready before it is.
+    void Settle();
+    // Drops cached textures and parsed SVGs (handles held elsewhere stay good).
+    void Clear();
+
+private:
+    struct SvgDocument;
+    // A picture rasterised on a worker while the device rehearses the first frame.
+    struct Job;
+    // The texture of pixels rasterised at the given size, cached; logs `error` when there are none.
+    TextureHandle Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width, int height,
+                         const std::vector<std::uint32_t>& pixels, const std::string& error);
+    // Parsed once per path; null (remembered) when the file is missing or broken.
+    const SvgDocument* Document(const std::string& path);
+    PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
+
+    RenderDevice& device_;
+    std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
+    std::unordered_map<std::string, std::unique_ptr<Job>> jobs_;  // by cache key
+    TextureLru textures_;
+};
+
+}  // namespace sky
