@@ -17,7 +17,7 @@ add_dependencies(skyhop skyhop_web_stage)
 target_link_libraries(skyhop PRIVATE -Wl,--whole-archive sky_app -Wl,--no-whole-archive ${SKYHOP_GAME_LIBS})
 # Audio needs SDL's resume helper kept; a $ in an -s list is safest read from a file.
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-file(WRITE "${CMAKE_BINARY_DIR}/web-runtime-methods.json" "[\"FS\", \"IDBFS\", \"callMain\", \"ENV\"]")
+file(WRITE "${CMAKE_BINARY_DIR}/web-runtime-methods.json" "[\"FS\", \"IDBFS\", \"ENV\", \"ccall\", \"cwrap\"]")
 set(web_link
   -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sINITIAL_MEMORY=256MB
   -sPTHREAD_POOL_SIZE=8 -sUSE_WEBGL2=0 -sMIN_WEBGL_VERSION=1 -sFULL_ES2=0

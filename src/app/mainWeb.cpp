@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/audio/SoundSynth.h"
 
 namespace {
@@ -36,7 +38,27 @@ void Step(void* arg) {
     if (loop.host->platform().quitRequested()) emscripten_cancel_main_loop();
 }
 
+Loop loop;
+
 }  // namespace
+
+// For the page and its tests: where an object is on the canvas ("x y" in canvas pixels, empty
+// when there is none), and a value from the save file (text, or the number as text).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_locate(const char* name) {
+    static std::string out;
+    out.clear();
+    if (!loop.host) return out.c_str();
+    if (auto p = loop.host->Locate(name)) out = std::to_string(p->x) + " " + std::to_string(p->y);
+    return out.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_saved(const char* key) {
+    static std::string out;
+    auto& store = sky::PlayerPrefs::Get();
+    out = store.GetString(key, "");
+    if (out.empty() && store.HasKey(key)) out = std::to_string(store.GetInt(key, 0));
+    return out.c_str();
+}
 
 int main(int argc, char** argv) {
     std::string error;
@@ -49,7 +71,6 @@ int main(int argc, char** argv) {
     // whose results it would have to wait for.
     sky::SoundSynth::threads = 1;
     // Never ends: the browser keeps calling Step, and the page closing is the game's end.
-    static Loop loop;
     loop.host = std::make_unique<sky::GameHost>(*options);
     if (!loop.host->Boot()) return 1;
     loop.last = emscripten_get_now();

@@ -18,6 +18,8 @@
     const out = ['--size', `${w}x${h}`, '--data-dir', SAVE_DIR];
     for (const name of PASSED) if (q.has(name)) out.push('--' + name, q.get(name));
     for (const name of FLAGS) if (q.has(name)) out.push('--' + name);
+    // What happened (scenes, sounds, links) as JSON lines in the page's memory, for tests.
+    if (q.has('events')) out.push('--events', '/events.jsonl');
     return out;
   }
 
