@@ -24,7 +24,11 @@ export async function launch() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: process.env.SKYHOP_CHROMIUM || '/usr/bin/chromium',
     headless: 'new', args, userDataDir: profile, protocolTimeout: 120000 });
-  browser.once('disconnected', () => rmSync(profile, { recursive: true, force: true }));
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  };
   return browser;
 }
 
