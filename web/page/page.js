@@ -18,6 +18,9 @@
     const out = ['--size', `${w}x${h}`, '--data-dir', SAVE_DIR];
     for (const name of PASSED) if (q.has(name)) out.push('--' + name, q.get(name));
     for (const name of FLAGS) if (q.has(name)) out.push('--' + name);
+    // Pictures of the frame at run times, into the page's memory (T:/shots/NAME.png), for tests.
+    for (const shot of q.getAll('screenshot'))
+      if (/^[0-9.]+:\/shots\/[a-z0-9_]+\.png$/.test(shot)) out.push('--screenshot', shot);
     // What happened (scenes, sounds, links) as JSON lines in the page's memory, for tests.
     if (q.has('events')) out.push('--events', '/events.jsonl');
     return out;
@@ -75,6 +78,7 @@
     setStatus: (text) => { status.textContent = text; },
     preRun: [() => {
       ENV.SKYHOP_CONTENT = '/content';
+      FS.mkdir('/shots');
       FS.mkdir(SAVE_DIR);
       FS.mount(IDBFS, {}, SAVE_DIR);
       Module.addRunDependency('skyhop-saves');
