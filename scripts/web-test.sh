@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 SKYHOP_WEB_SERVE=0 bash scripts/web.sh
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
-node --test --test-concurrency=1 ./*.test.mjs
+# One file at a time: each starts its own Chromium, and the machine may have two cores.
+for t in ./*.test.mjs; do node --test "$t"; done

@@ -52,6 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_locate(const char* name) {
     return out.c_str();
 }
 
+// The run's clock (seconds), which touch scripts and the events' "t" follow.
+extern "C" EMSCRIPTEN_KEEPALIVE double skyhop_run_time() { return loop.host ? loop.host->RunTime() : 0.0; }
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_saved(const char* key) {
     static std::string out;
     auto& store = sky::PlayerPrefs::Get();

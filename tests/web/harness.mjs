@@ -85,6 +85,10 @@ export async function locate(g, name) {
     return [x * c.clientWidth / c.width, y * c.clientHeight / c.height];
   }, name);
 }
+// The game's run clock, which the events' "t" and the desktop's touch scripts follow.
+export async function runTime(g) {
+  return g.page.evaluate(() => Module.ccall('skyhop_run_time', 'number', [], []));
+}
 export async function saved(g, key) {
   return g.page.evaluate((k) => Module.ccall('skyhop_saved', 'string', ['string'], [k]), key);
 }

@@ -14,10 +14,11 @@ after(async () => {
   srv?.server.close();
 });
 
-// The touches of tests/data/flight/whole_flight.json (run times from the map's start): take-off,
-// a climb, a turn, then a long dive that picks up the first item, lays the runway and lands.
+// The touches of tests/data/flight/whole_flight.json at its run times from the map's start (the
+// game's clock, so a slow machine flies the same flight): take-off, a climb, a turn, then a long
+// dive that picks up the first item, lays the runway and lands.
 async function fly(g) {
-  const at = (t) => h.sleep(Math.max(0, t * 1000 - (Date.now() - g.mapStart)));
+  const at = (t) => h.waitFor(async () => (await h.runTime(g)) - g.mapStart >= t, `run time ${t}`, 60000, 5);
   await at(2.0); await h.tap(g, [640, 360]);
   await at(6.0); await h.down(g, [1000, 150]);
   await at(7.0); await h.up(g);
@@ -36,7 +37,7 @@ test('boot, menus by touch, a flight of e_01, back at the title; the save surviv
   await h.sleep(2500);  // the planes roll in
   await h.tapThrough(g, 'playerplane_b', 'e_01');
   await h.waitScene(g, 'e_01');
-  g.mapStart = Date.now();
+  g.mapStart = (await h.events(g)).filter((e) => e.type === 'scene').at(-1).t;
   await fly(g);
   await h.waitScene(g, 'title', 60000);
   assert.equal(await h.saved(g, 'Collection_e_01_1'), '1', 'the first item of e_01 was picked up');
