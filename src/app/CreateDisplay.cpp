@@ -28,7 +28,7 @@ std::unique_ptr<Display> CreateDisplay(World& world, const Options& options) {
     // not wait for the driver to load.
     if (device && !window && (options.drawEveryFrame || !options.screenshots.empty())) device->WarmUp();
     auto* renderer = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
-    auto display = std::make_unique<SdlDisplay>(*renderer, window);
+    auto display = std::make_unique<SdlDisplay>(*renderer, window, !options.sizeGiven);
     if (options.drawEveryFrame) renderer->drawEveryFrame = true;
     if (window && options.fullscreen) display->MarkFullscreen();
     return display;

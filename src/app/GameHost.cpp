@@ -62,7 +62,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     };
     w.AddSystem(std::make_unique<Network>(platform->dataDir / "cache"))->client().SetOffline(options_.offline);
     w.AddSystem(std::make_unique<Physics2D>());
-    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless));
+    w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless, options_.audioOut));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
     if (!options_.map.empty()) MyData::mapName = options_.map;
@@ -214,6 +214,10 @@ int GameHost::Run() {
         std::fputs(Summary().c_str(), stdout);
         if (failedScreenshots_ > 0) {
             std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
+            return 1;
+        }
+        if (!world_->GetSystem<AudioSystem>()->Finish()) {
+            std::fprintf(stderr, "skyhop: the sound could not be written to %s\n", options_.audioOut.c_str());
             return 1;
         }
         return 0;

@@ -14,7 +14,7 @@ const char* Usage() {
            "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
            "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
            "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
-           "              [--seed N] [--version]\n";
+           "              [--seed N] [--audio-out FILE] [--version]\n";
 }
 
 const char* Help() {
@@ -32,10 +32,13 @@ const char* Help() {
            "  --record FILE        write what the fingers and keys did, in the same format\n"
            "  --screenshot T:PATH  write a PNG of the frame at run time T (repeatable)\n"
            "  --events FILE        one JSON object per line: scenes, sounds, warnings, links, quit\n"
+           "  --audio-out FILE     write the sound to FILE (WAV, 44.1 kHz 16-bit stereo) instead of\n"
+           "                       the sound card, in step with the run clock\n"
            "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
            "  --channel NAME       store channel: GoogleFree, GooglePaid, AmazonFree, AmazonPaid,\n"
            "                       HuaWeiFree, HuaWeiPaid, ApplePay\n"
-           "  --size WxH           window or screen size in pixels (default 1280x720)\n"
+           "  --size WxH           window or screen size in pixels (default: a window two thirds\n"
+           "                       of the desktop's height in 16:9; headless 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --data-dir DIR       where the save file, caches and logs live\n"
            "  --promo-host URL     one server for every promotion feed and picture\n"
@@ -105,6 +108,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (arg == "--record") { if (!value(o.recordFile)) return std::nullopt; }
         else if (arg == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (arg == "--audio-out") { if (!value(o.audioOut)) return std::nullopt; }
         else if (arg == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (arg == "--channel") {
             if (!value(o.channel)) return std::nullopt;
@@ -156,6 +160,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--size wants WxH, e.g. 1280x720";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;

@@ -24,9 +24,11 @@ struct Options {
     std::string scene;              // start here instead of the build's start scene
     std::string map, plane;
     std::string inputFile, recordFile, eventsFile;
+    std::string audioOut;  // write the mix to this WAV file instead of the sound card
     std::vector<ScreenshotRequest> screenshots;
     std::string lang, channel;
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // --size was given; else a window opens at a size fitting the desktop
     std::string dataDir;
     std::string promoHost;
     bool offline = false;

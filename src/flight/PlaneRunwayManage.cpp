@@ -1,6 +1,7 @@
 #include "flight/PlaneRunwayManage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/helpers/Detection.h"
 #include "engine/render/Camera.h"
@@ -80,6 +81,8 @@ void PlaneRunwayManage::Recycle() {
 void PlaneRunwayManage::SetRunway(RunwaySide side) {
     if (side == _side) return;
     const std::size_t n = runways.size();
+    for (auto& segment : runways)  // laid again or parked, none stays hidden under an end runway
+        if (segment) segment->SetActive(true);
     const float planeX = _planeTransform ? _planeTransform->position().x : 0;
     auto place = [&](std::size_t i, const Vec3& p) {
         if (runways[i]) runways[i]->SetPosition(p);
@@ -134,14 +137,38 @@ void PlaneRunwayManage::SetRunway(RunwaySide side) {
 void PlaneRunwayManage::PlaceEndRunway(float side) {
     const float planeX = _planeTransform ? _planeTransform->position().x : 0;
     if (endRunway) {
+        float x = planeX + side * kEndDistance;
+        // On a laid runway the end's strips fall on the segments' grid (moved by at most half a
+        // segment) and take the place of the segments under them, so the child sees one runway.
+        // The plane's stop does not depend on where the end stands.
+        const bool laid = _placed && !runways.empty() && runways.front();
+        if (laid) x = X(0) + std::round((x - X(0)) / kSpacing) * kSpacing;
         endRunway->SetActive(true);
-        endRunway->SetPosition(Vec3(planeX + side * kEndDistance, kLaidY, 0));
+        endRunway->SetPosition(Vec3(x, kLaidY, 0));
         endRunway->SetLocalScale(Vec3(side, 1, 1));
+        if (laid) HideCoveredSegments();
     }
     if (_DF) {
         _DF->gameObject()->SetActive(true);
         _DF->StartCheering();
     }
+}
+
+void PlaneRunwayManage::HideCoveredSegments() {
+    // The end's strips are its children named "Strip...", each one segment long.
+    float lo = 0, hi = 0;
+    bool any = false;
+    for (GameObject* child : endRunway->children()) {
+        if (child->name().rfind("Strip", 0) != 0) continue;
+        const float x = child->position().x;
+        lo = any ? std::min(lo, x) : x;
+        hi = any ? std::max(hi, x) : x;
+        any = true;
+    }
+    if (!any) return;
+    const float margin = kSpacing / 2;
+    for (std::size_t i = 0; i < runways.size(); ++i)
+        if (runways[i] && X(i) > lo - margin && X(i) < hi + margin) runways[i]->SetActive(false);
 }
 
 SKY_REGISTER_COMPONENT(PlaneRunwayManage);

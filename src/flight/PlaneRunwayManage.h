@@ -52,6 +52,8 @@ private:
     float X(std::size_t i) const;
     // Moves the segments that fell behind the plane to the front.
     void Recycle();
+    // Hides the laid segments the end runway's strips lie on.
+    void HideCoveredSegments();
 
     RunwaySide _side = RunwaySide::RightRunway;  // so the first SetRunway(NoRunway) takes effect
     Ref<GameObject> _planeTransform;

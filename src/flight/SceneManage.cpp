@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -175,6 +176,8 @@ void SceneManage::Update() {
         }
     }
     if (_ready && !_started && TapStartsFlight()) StartFlight();
+    // Flying takes no touch for minutes at a time; the leave question and the landing do not.
+    if (_started && !bgmASEnd && world().GetTime().timeScale > 0) Display::KeepAwake(world());
 }
 
 Routine SceneManage::EndSequence() {

@@ -20,7 +20,14 @@ void CollectionItem::Start() {
     if (_tapTarget) _tapTarget->SetActive(false);
 
     int value = PlayerPrefs::Get().GetInt(saveName, 0);
-    if (value == kFound) {
+    if (value < kFound) {
+        // Not found yet: a shadow of the item instead of the gift box, so a child tells a gift
+        // waiting to be opened from a place still to look.
+        if (cover)
+            if (auto* s = cover->GetComponent<SpriteRenderer>()) s->color = Color(1, 1, 1, 0);
+        if (auto* s = GetComponent<SpriteRenderer>()) s->color = kShadow;
+        gameObject()->SetLocalScale(Vec3(0.9f));
+    } else if (value == kFound) {
         Invoke("OfferReveal", kOfferDelay);
     } else if (value == kRevealed) {
         if (cover)

@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace sky {
 namespace {
@@ -156,6 +157,18 @@ std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file, const 
     return found;
 }
 
+// --audio-out: a WAV of exactly the run's length, and a run whose sound cannot be written fails.
+TEST(CommandLineTest, AudioOutWritesTheRunsSoundOrFailsTheRun) {
+    test::TempDir dir;
+    const std::string wav = (dir.path() / "run.wav").string();
+    const std::string common = "--headless --seconds 1.5 --scene e_02 --data-dir " + (dir.path() / "data").string();
+    ASSERT_EQ(RunBinary(common + " --audio-out " + wav), 0);
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 4u * 66150u);  // 1.5 s of 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(RunBinary(common + " --audio-out /dev/full"), 1);
+    EXPECT_EQ(RunBinary(common + " --audio-out " + (dir.path() / "missing" / "x.wav").string()), 1);
+    EXPECT_EQ(RunBinary("--headless --audio-out"), 2);
+}
+
 TEST(CommandLineTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
     test::TempDir dir;
     const std::string good = (dir.path() / "good.png").string();
@@ -212,6 +225,33 @@ TEST(CommandLineTest, ScriptAndScreenshotsRunOnWhileTheGameIsPaused) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_NEAR(shots[0]["t"].get<double>(), 1.0, 0.02);
     EXPECT_EQ(game.host->failedScreenshots(), 0);
+}
+
+// Two copies of the game started at once on a first launch (a double click on the menu entry):
+// neither takes the other's new save file for damage, and both keep what they saved.
+TEST(CommandLineTest, TwoCopiesStartedTogetherOnAFreshFolderBothKeepTheirSaves) {
+    for (int round = 0; round < 5; ++round) {
+        test::TempDir dir;
+        const auto data = dir.path() / "data";
+        const std::string common = " --headless --offline --seconds 1.5 --data-dir " + data.string();
+        const std::string title = std::string(SKYHOP_BINARY) + common + " --scene title --events " +
+                                  (dir.path() / "title.jsonl").string() + " >/dev/null 2>&1";
+        const std::string maps = std::string(SKYHOP_BINARY) + common + " --scene selectmap --events " +
+                                 (dir.path() / "maps.jsonl").string() + " >/dev/null 2>&1";
+        int status = std::system(("(" + title + " & " + maps + " & wait)").c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite.corrupt")) << "round " << round;
+        KeyValueStore save;
+        ASSERT_TRUE(save.Open(data / "prefs.sqlite"));
+        EXPECT_EQ(save.GetString("FirstRun"), "false");
+        EXPECT_EQ(save.GetInt("CenterRateInterval"), 1) << "the map screen's visit, round " << round;
+        for (const char* events : {"title.jsonl", "maps.jsonl"}) {
+            std::ifstream in(dir.path() / events);
+            std::string line;
+            while (std::getline(in, line)) EXPECT_EQ(line.find("\"type\":\"log\""), std::string::npos) << line;
+        }
+    }
 }
 
 TEST(CommandLineTest, DamagedSaveFileIsSetAsideAndTheGameStarts) {

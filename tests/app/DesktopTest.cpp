@@ -2,6 +2,10 @@
 // (touch-screen fingers, the wheel), and the window can go fullscreen.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <SDL.h>
 
 #include "Screenshot.h"
@@ -108,6 +112,40 @@ TEST(DesktopTest, ASizeStepResizesTheHeadlessPicture) {
     for (const test::Picture* p : {&before, &after}) {
         test::Rgb middle = p->At(p->width() / 2 - 60, p->height() * 7 / 10);
         EXPECT_GT(middle.g, middle.b) << "the start button is not drawn at " << p->width() << "x" << p->height();
+    }
+}
+
+// The desktop's language settings in the order gettext reads them; SDL alone would read LANG
+// first and miss the others.
+TEST(DesktopTest, LanguageFollowsLanguageThenLcAllThenLcMessagesThenLang) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* code;
+        SystemLanguage language;
+    };
+    const std::vector<Case> cases = {
+        {{{"LANG", "zh_CN.UTF-8"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh_CN"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LANG", "en_US"}, {"LC_ALL", "zh_CN.UTF-8"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LANG", "en_US"}, {"LC_MESSAGES", "zh_TW.UTF-8"}}, "zh_TW", SystemLanguage::ChineseTraditional},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, "en_GB", SystemLanguage::English},
+        {{{"LC_MESSAGES", "en_US"}, {"LC_ALL", "zh_CN"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LANGUAGE", "zh_CN:en"}, {"LC_ALL", "en_US"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LANGUAGE", ""}, {"LANG", "zh_CN.UTF-8"}}, "zh_CN", SystemLanguage::ChineseSimplified},
+        {{{"LC_ALL", "C"}, {"LANG", "zh_CN.UTF-8"}}, "en", SystemLanguage::English},
+        {{{"LANG", "de_DE.UTF-8@euro"}}, "de_DE", SystemLanguage::Other},
+        {{}, "", SystemLanguage::English},
+    };
+    for (const Case& c : cases) {
+        std::string named;
+        for (const auto& [k, v] : c.env) named += k + "=" + v + " ";
+        SCOPED_TRACE(named);
+        const std::string code = Platform::LanguageFromEnvironment([&](const char* var) -> const char* {
+            auto it = c.env.find(var);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(Platform::ParseLanguage(code.empty() ? "en" : code), c.language);
     }
 }
 

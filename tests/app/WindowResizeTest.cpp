@@ -25,8 +25,11 @@
 
 #include "TestGame.h"
 #include "app/GameHost.h"
+#include "app/WindowManager.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
+#include "flight/SceneManage.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "menus/LayoutCheck.h"
@@ -141,6 +144,20 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The title in a window of `size` (none: the size the game picks), saving into `data`.
+Options TitleWindow(const test::TempDir& data, std::optional<glm::ivec2> size) {
+    Options o;
+    o.scene = "title";
+    if (size) {
+        o.width = size->x;
+        o.height = size->y;
+        o.sizeGiven = true;
+    }
+    o.offline = true;
+    o.dataDir = data.path().string();
+    return o;
+}
+
 // Each test on a virtual desktop of its own, with SDL pointed at it and sound on the dummy driver.
 class WindowResizeTest : public ::testing::Test {
 protected:
@@ -172,12 +189,7 @@ TEST_F(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndThe
     ASSERT_NO_FATAL_FAILURE(OpenDesktop(kScreen));
 
     test::TempDir data;
-    Options o;
-    o.scene = "title";
-    o.width = 1280;
-    o.height = 720;
-    o.offline = true;
-    o.dataDir = data.path().string();
+    Options o = TitleWindow(data, glm::ivec2(1280, 720));
     std::vector<std::pair<glm::ivec2, std::map<std::string, test::ScreenBox>>> seen;
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -252,13 +264,8 @@ TEST_F(WindowResizeTest, TheDesktopResizesTheWindowAndF11MakesItFullscreenAndThe
 TEST_F(WindowResizeTest, AWindowWhoseSwapDoesNotWaitStillDrawsOneFramePerRefresh) {
     ASSERT_NO_FATAL_FAILURE(OpenDesktop({1280, 720}));
     test::TempDir data;
-    Options o;
-    o.scene = "title";
-    o.width = 640;
-    o.height = 360;
-    o.offline = true;
+    Options o = TitleWindow(data, glm::ivec2(640, 360));
     o.seconds = 1.5;
-    o.dataDir = data.path().string();
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler windowLibraries;  // as above: the window's libraries keep memory
 #endif
@@ -270,6 +277,121 @@ TEST_F(WindowResizeTest, AWindowWhoseSwapDoesNotWaitStillDrawsOneFramePerRefresh
     // Slower is fine (a loaded machine); many more frames than refreshes means the loop spins.
     EXPECT_LE(double(host.world().GetTime().frameCount), 1.5 * refresh * 1.2 + 5) << "at " << refresh << " Hz";
     EXPECT_GT(host.world().GetTime().frameCount, 3);
+}
+
+// A game in a window on its own desktop, run frame by frame.
+class WindowedGame {
+public:
+    explicit WindowedGame(Options o) : host(std::move(o)) {}
+    bool Boot() {
+        if (!host.Boot()) return false;
+        device = host.world().GetSystem<RenderSystem>()->device();
+        return device && device->NativeWindow();
+    }
+    SDL_Window* window() const { return device->NativeWindow(); }
+    // Frames until the window has the size (the window manager answers in its own time), then a
+    // few more for the screen to settle.
+    glm::ivec2 Settle(glm::ivec2 wanted) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (device->Size() != wanted && std::chrono::steady_clock::now() < deadline) host.Frame(1.0f / 60);
+        for (int i = 0; i < 6; ++i) host.Frame(1.0f / 60);
+        return device->Size();
+    }
+    void PressKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.windowID = SDL_GetWindowID(window());
+        SDL_PushEvent(&e);
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    // First made, last gone: the window's libraries keep memory (see the first test).
+    __lsan::ScopedDisabler windowLibraries;
+#endif
+    GameHost host;
+    RenderDevice* device = nullptr;
+};
+
+TEST_F(WindowResizeTest, OpensToFitTheDesktopAndKeepsAShapeTheScreensFit) {
+    ASSERT_NO_FATAL_FAILURE(OpenDesktop({3840, 2160}));
+    test::TempDir data;
+    Options o = TitleWindow(data, std::nullopt);
+    WindowedGame g(o);
+    ASSERT_TRUE(g.Boot()) << "no window on " << display();
+    // Two thirds of the desktop's height, in 16:9, not a third of a 4K screen's width.
+    EXPECT_EQ(g.Settle({2560, 1440}), glm::ivec2(2560, 1440));
+
+    // Dragged to a portrait shape it comes back to 4:3 at that width; dragged tiny it stops at
+    // the smallest size the screens lay out in.
+    struct Case {
+        glm::ivec2 asked, got;
+    };
+    for (const Case& c : {Case{{900, 1600}, {900, 675}}, Case{{300, 200}, {640, 360}}}) {
+        SDL_SetWindowSize(g.window(), c.asked.x, c.asked.y);
+        const glm::ivec2 size = g.Settle(c.got);
+        ASSERT_EQ(size, c.got) << "asked " << c.asked.x << "x" << c.asked.y;
+        test::ExpectLaidOut(g.host.world(), Vec2(size), "title at " + std::to_string(size.x) + "x" +
+                                                            std::to_string(size.y));
+    }
+}
+
+// The window manager's own fullscreen (its key or menu, a double click on some desktops) is left
+// with one press of F11, as the game's own is.
+TEST_F(WindowResizeTest, F11LeavesAFullscreenTheWindowManagerMadeInOnePress) {
+    const glm::ivec2 kScreen{1920, 1080};
+    ASSERT_NO_FATAL_FAILURE(OpenDesktop(kScreen));
+    test::TempDir data;
+    Options o = TitleWindow(data, glm::ivec2(1280, 720));
+    WindowedGame g(o);
+    ASSERT_TRUE(g.Boot()) << "no window on " << display();
+    ASSERT_EQ(g.Settle({1280, 720}), glm::ivec2(1280, 720));
+
+    ASSERT_TRUE(test::AskWindowManagerForFullscreen(g.window()));
+    ASSERT_EQ(g.Settle(kScreen), kScreen) << "the window manager did not make it fullscreen";
+
+    g.PressKey(SDLK_F11);
+    EXPECT_EQ(g.Settle({1280, 720}), glm::ivec2(1280, 720));
+    g.PressKey(SDLK_F11);
+    EXPECT_EQ(g.Settle(kScreen), kScreen);
+}
+
+// Menus and pauses let the desktop's screensaver run; only flying holds it back.
+TEST_F(WindowResizeTest, ScreensaverRunsOnMenusAndWhilePausedAndWaitsOnlyInFlight) {
+    ASSERT_NO_FATAL_FAILURE(OpenDesktop({1280, 720}));
+    test::TempDir data;
+    Options o = TitleWindow(data, glm::ivec2(640, 360));
+    {
+        WindowedGame title(o);
+        ASSERT_TRUE(title.Boot()) << "no window on " << display();
+        title.host.Advance(1.0);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "on the title";
+    }
+    o.scene = "e_01";
+    o.plane = "playerplane_a";
+    WindowedGame g(o);
+    ASSERT_TRUE(g.Boot()) << "no window on " << display();
+    g.host.Advance(3.0);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "on the runway, before the start";
+    auto* director = g.host.world().FindObjectOfType<SceneManage>();
+    ASSERT_TRUE(director);
+    g.host.input().PointerDown(0, {480, 120});
+    g.host.Frame(1.0f / 60);
+    g.host.input().PointerUp(0, {480, 120});
+    g.host.Advance(1.0);
+    ASSERT_TRUE(director->started());
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "in flight";
+
+    g.host.input().SetFocused(false);
+    g.host.Advance(0.5);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "paused in the background";
+    g.host.input().SetFocused(true);
+    g.host.Advance(0.5);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "back in flight";
+
+    g.host.world().GetTime().timeScale = 0;  // what the leave question does
+    g.host.Advance(0.5);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "under the leave question";
 }
 
 }  // namespace

@@ -131,10 +131,10 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
     EXPECT_TRUE(_errors.empty());
 }
 
-// A long recipe (music) is handed out at once, its size known, and made on the worker: the samples
+// A recipe's clip is handed out at once, its size known, and made on a worker: the samples
 // are those the recipe always makes. A long recipe that turns out silent is logged on the thread
 // that asks for the worker's faults, and its clip stays silent rather than missing.
-TEST_F(AudioBankTest, LongRecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
+TEST_F(AudioBankTest, RecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
     const std::string tune = R"({"length": 9, "channels": 2, "loop": "wrap", "layers": [
         {"instrument": "marimba", "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
     const std::string hush = R"({"length": 9, "layers": [{"gain": 0}]})";
@@ -149,6 +149,18 @@ TEST_F(AudioBankTest, LongRecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
     auto direct = SoundSynth::RenderText("tune", tune, error);
     ASSERT_TRUE(direct) << error;
     EXPECT_EQ(clip->Samples(), direct->Samples());  // waits for the worker
+    EXPECT_TRUE(clip->KeepsTime());
+
+    // An effect is made on a worker too (the asking thread never makes samples), but its voices
+    // wait for it rather than keep time.
+    const std::string pop = R"({"length": 0.3, "layers": [{"instrument": "marimba", "note": "C5"}]})";
+    Write("pop.json", pop);
+    auto effect = bank.Get("pop");
+    ASSERT_TRUE(effect);
+    EXPECT_FALSE(effect->KeepsTime());
+    auto directPop = SoundSynth::RenderText("pop", pop, error);
+    ASSERT_TRUE(directPop) << error;
+    EXPECT_EQ(effect->Samples(), directPop->Samples());
 
     auto silent = bank.Get("hush");
     ASSERT_TRUE(silent);

@@ -22,10 +22,10 @@ TEST(AudioDeviceTest, WithoutSoundTheDeviceIsSilentAndFollowsGameTime) {
     auto device = AudioDevice::Open(mixer, false);
     EXPECT_TRUE(device->IsSilent());
     VoiceId v = mixer.Start(Tone(0.5));
-    device->Advance(0.0);  // a frozen game (time scale 0) freezes its sounds
-    device->Advance(0.4);
+    device->Advance(0.0, 0.0);  // a frozen game (time scale 0) freezes its sounds
+    device->Advance(0.4, 0.4);
     EXPECT_TRUE(mixer.IsPlaying(v));
-    device->Advance(0.2);
+    device->Advance(0.2, 0.2);
     EXPECT_FALSE(mixer.IsPlaying(v));
 }
 
@@ -45,7 +45,7 @@ TEST(AudioDeviceTest, TheSoundCardFallsBackToSilentWhenItCannotOpen) {
         SdlAudioDevice device(mixer);
         EXPECT_TRUE(device.IsSilent());
         VoiceId v = mixer.Start(Tone(0.5));
-        device.Advance(0.6);
+        device.Advance(0.6, 0.6);
         EXPECT_FALSE(mixer.IsPlaying(v));
     }
     Log::RemoveSink(sink);
@@ -66,7 +66,7 @@ TEST(AudioDeviceTest, TheSoundCardPullsFromTheMixer) {
             GTEST_SKIP() << "SDL built without its dummy audio driver";
         }
         VoiceId v = mixer.Start(Tone(0.05));
-        device.Advance(10.0);  // game time does not move a real device's voices
+        device.Advance(10.0, 10.0);  // game time does not move a real device's voices
         for (int i = 0; i < 200 && mixer.IsPlaying(v); ++i) SDL_Delay(10);
         EXPECT_FALSE(mixer.IsPlaying(v));
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ std::shared_ptr<const AudioClip> Constant(float value, double seconds, int chann
 class AudioMixerTest : public ::testing::Test {
 protected:
     void Run(double seconds) {
-        for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) device.Advance(1.0 / 60);
+        for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) device.Advance(1.0 / 60, 1.0 / 60);
     }
 
     AudioMixer mixer;
@@ -86,28 +87,56 @@ TEST_F(AudioMixerTest, PauseHoldsThePositionAndStopRewinds) {
     EXPECT_EQ(mixer.Position(v), 0.0);
 }
 
-TEST_F(AudioMixerTest, MixingSumsVoicesAndClamps) {
+TEST_F(AudioMixerTest, MixingSumsVoicesScaledByTheMasterVolume) {
     std::vector<float> out(2 * 64, -9.0f);
     VoiceId a = mixer.Start(Constant(0.25f, 1.0));
     VoiceId b = mixer.Start(Constant(0.5f, 1.0), {.volume = 0.5f});
-    mixer.Mix(out.data(), 64);
+    mixer.MixVoices(out.data(), 64);
     for (float s : out) ASSERT_FLOAT_EQ(s, 0.5f);
 
     mixer.SetVolume(b, 1.0f);
     VoiceId c = mixer.Start(Constant(0.75f, 1.0));
-    mixer.Mix(out.data(), 64);
-    for (float s : out) ASSERT_FLOAT_EQ(s, 1.0f);  // 1.5 clamped
-    mixer.Start(Constant(-3.0f, 1.0));
-    mixer.Mix(out.data(), 64);
-    for (float s : out) ASSERT_FLOAT_EQ(s, -1.0f);  // -1.5 clamped
-
+    mixer.MixVoices(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, 1.5f);  // the sum itself is not limited
     mixer.RemoveVoice(mixer.Start(Constant(0.0f, 1.0)));
     mixer.Stop(c);
     mixer.SetMasterVolume(0.5f);
     mixer.Stop(a);
     mixer.Stop(b);
-    mixer.Mix(out.data(), 64);
-    for (float s : out) ASSERT_FLOAT_EQ(s, -1.0f);  // -3 × 0.5, still clamped
+    mixer.Start(Constant(-3.0f, 1.0));
+    mixer.MixVoices(out.data(), 64);
+    for (float s : out) ASSERT_FLOAT_EQ(s, -1.5f);
+}
+
+// The bus: plain headroom below the threshold, a limited peak above it, and the gain coming back.
+TEST(MasterBusTest, ScalesQuietSoundAndHoldsPileUpsUnderTheCeiling) {
+    MasterBus bus;
+    const int delay = MasterBus::kLookahead;
+    std::vector<float> quiet(2 * 2000, 0.5f);
+    bus.Process(quiet.data(), 2000);
+    EXPECT_EQ(quiet[0], 0.0f);  // the look-ahead delays the sound
+    EXPECT_FLOAT_EQ(quiet[2 * delay], 0.5f * MasterBus::kHeadroom);
+    EXPECT_FLOAT_EQ(quiet.back(), 0.5f * MasterBus::kHeadroom);
+
+    // A burst of 4x full scale after the quiet part: nothing passes the ceiling, even at the
+    // burst's first frame, and the limiter's gain settles on the threshold.
+    std::vector<float> loud(2 * 4000);
+    for (std::size_t i = 0; i < loud.size(); ++i) loud[i] = (i / 2 % 2 ? -4.0f : 4.0f);
+    bus.Process(loud.data(), 4000);
+    float peak = 0;
+    for (float s : loud) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, MasterBus::kCeiling);
+    EXPECT_NEAR(std::fabs(loud.back()), MasterBus::kThreshold, 0.01f);
+
+    std::vector<float> after(2 * 44100, 0.5f);  // a second later the headroom alone is left
+    bus.Process(after.data(), 44100);
+    EXPECT_NEAR(after.back(), 0.5f * MasterBus::kHeadroom, 1e-3f);
+    EXPECT_NEAR(bus.Gain(), 1.0f, 1e-3f);
+
+    std::vector<float> broken{std::nanf(""), INFINITY};
+    bus.Process(broken.data(), 1);
+    for (int i = 0; i < 200; ++i) bus.Process(after.data(), 1);
+    EXPECT_TRUE(std::isfinite(after[0]));  // a broken sample is dropped, not spread
 }
 
 TEST_F(AudioMixerTest, MixPlaysStereoAndEndsAVoiceAtItsLastFrame) {
@@ -119,7 +148,7 @@ TEST_F(AudioMixerTest, MixPlaysStereoAndEndsAVoiceAtItsLastFrame) {
     auto clip = std::make_shared<AudioClip>("lr", AudioClip::kSampleRate, 2, samples);
     VoiceId v = mixer.Start(clip);
     std::vector<float> out(2 * 128);
-    mixer.Mix(out.data(), 128);
+    mixer.MixVoices(out.data(), 128);
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], -0.25f);
     EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
@@ -134,7 +163,7 @@ TEST_F(AudioMixerTest, MixResamplesToTheOutputRateAndPitch) {
     mixer.SetOutputRate(AudioClip::kSampleRate * 2);
     VoiceId v = mixer.Start(std::make_shared<AudioClip>("ramp", AudioClip::kSampleRate, 1, ramp), {.pitch = 0.5f});
     std::vector<float> out(2 * 8);
-    mixer.Mix(out.data(), 8);
+    mixer.MixVoices(out.data(), 8);
     EXPECT_FLOAT_EQ(out[2 * 1], 0.25f / 1000.0f);  // linear interpolation between frames 0 and 1
     EXPECT_FLOAT_EQ(out[2 * 4 + 1], 1.0f / 1000.0f);
     EXPECT_NEAR(mixer.Position(v), 2.0 / AudioClip::kSampleRate, 1e-12);
@@ -164,17 +193,17 @@ TEST_F(AudioMixerTest, AClipStillBeingMadeIsSilentButKeepsTime) {
     VoiceId l = mixer.Start(loop, {.loop = true});
     VoiceId o = mixer.Start(once);
     std::vector<float> out(2 * 4410);
-    for (int i = 0; i < 3; ++i) mixer.Mix(out.data(), 4410);  // 0.3 s
+    for (int i = 0; i < 3; ++i) mixer.MixVoices(out.data(), 4410);  // 0.3 s
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
     EXPECT_NEAR(mixer.Position(l), 0.3, 1e-6);
-    for (int i = 0; i < 3; ++i) mixer.Mix(out.data(), 4410);
+    for (int i = 0; i < 3; ++i) mixer.MixVoices(out.data(), 4410);
     EXPECT_FALSE(mixer.IsPlaying(o));
 
     std::vector<float> ramp(static_cast<std::size_t>(frames));
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / float(frames);
     loop->Fill(ramp);
     loop->Fill(std::vector<float>(std::size_t(frames), 1.0f));  // only the first fill counts
-    mixer.Mix(out.data(), 1);
+    mixer.MixVoices(out.data(), 1);
     EXPECT_NEAR(out[0], 0.6f, 1e-3f);  // 0.6 s into the ramp
     EXPECT_EQ(loop->Frames(), frames);
     EXPECT_FLOAT_EQ(loop->Samples().back(), ramp.back());
@@ -182,6 +211,22 @@ TEST_F(AudioMixerTest, AClipStillBeingMadeIsSilentButKeepsTime) {
     once->Fill({0.5f});  // too few samples: padded with silence to the promised length
     EXPECT_EQ(once->Samples().size(), std::size_t(frames / 2));
     EXPECT_EQ(once->Samples()[1], 0.0f);
+}
+
+// An effect still being made holds its voice at the start: it plays late, but whole.
+TEST_F(AudioMixerTest, AnEffectStillBeingMadeWaitsAtItsStart) {
+    auto effect = AudioClip::Pending("pop", AudioClip::kSampleRate, 1, 100, /*keepsTime=*/false);
+    VoiceId v = mixer.Start(effect);
+    std::vector<float> out(2 * 4410);
+    mixer.MixVoices(out.data(), 4410);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    EXPECT_EQ(mixer.Position(v), 0.0);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    effect->Fill(std::vector<float>(100, 0.25f));
+    mixer.MixVoices(out.data(), 4410);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.25f);
+    EXPECT_FALSE(mixer.IsPlaying(v));
 }
 
 }  // namespace

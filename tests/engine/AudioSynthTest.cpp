@@ -46,7 +46,12 @@ TEST(AudioSynthTest, EveryShippedRecipeRendersAudibleDistinctClips) {
         EXPECT_GT(clip->Rms(), 0.02f);
         EXPECT_LE(clip->Peak(), 1.0f);
         EXPECT_GT(clip->Length(), 0.1);
-        EXPECT_LE(clip->Length(), 20.0);
+        EXPECT_LE(clip->Length(), 60.0);
+        for (int c = 0; c < clip->Channels(); ++c) {  // centred: no offset to add up in the mix
+            double sum = 0;
+            for (std::int64_t i = 0; i < clip->Frames(); ++i) sum += clip->At(i, c);
+            EXPECT_LT(std::fabs(sum / static_cast<double>(clip->Frames())), 1e-3) << "channel " << c;
+        }
 
         std::size_t hash = std::hash<std::string_view>{}(std::string_view(
             reinterpret_cast<const char*>(clip->Samples().data()), clip->Samples().size() * sizeof(float)));

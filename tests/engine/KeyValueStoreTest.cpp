@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -217,11 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteRealStore(file);
                        Truncate(file, 4096);
                    }},
-        BrokenFile{"TruncatedToNothing",
-                   [](const fs::path& file) {
-                       WriteRealStore(file);
-                       Truncate(file, 0);
-                   }},
         BrokenFile{"TruncatedInsideHeader",
                    [](const fs::path& file) {
                        WriteRealStore(file);
@@ -276,42 +274,167 @@ TEST_F(KeyValueStoreTest, UnopenablePathRunsInMemoryAndIsLeftAlone) {
     EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));
 }
 
-TEST_F(KeyValueStoreTest, FailedWriteStaysInMemoryAndIsRetriedWithTheNext) {
+// Another connection holding the write lock, as a backup tool or a second program might.
+class Locker {
+public:
+    explicit Locker(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~Locker() { Release(); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(KeyValueStoreTest, LockedFileKeepsTheValueAndTheWriterRetriesOnItsOwn) {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(file_));
     store.SetInt("Collection_1", 1);
+    ASSERT_TRUE(store.WaitSaved());
 
-    // Another connection holding the write lock makes our writes fail after the busy timeout.
-    sqlite3* locker = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &locker), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Locker locker(file_);
     store.SetInt("Collection_2", 1);
-    EXPECT_EQ(store.GetInt("Collection_2"), 1);
-    EXPECT_TRUE(Logged("Collection_2"));
-    EXPECT_TRUE(Logged(file_.string()));
-    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
+    EXPECT_EQ(store.GetInt("Collection_2"), 1);  // at once, whatever the file does
+    EXPECT_FALSE(store.WaitSaved());
+    EXPECT_TRUE(Logged(file_.string())) << (problems_.empty() ? "nothing logged" : problems_[0]);
+    locker.Release();
 
-    store.SetInt("Collection_3", 1);
-    ASSERT_TRUE(store.Open(file_));
-    for (const char* key : {"Collection_1", "Collection_2", "Collection_3"}) {
-        EXPECT_EQ(store.GetInt(key), 1) << key;
+    // No further change is needed: the worker tries again by itself.
+    EXPECT_TRUE(store.WaitSaved());
+    KeyValueStore other;
+    ASSERT_TRUE(other.Open(file_));
+    EXPECT_EQ(other.GetInt("Collection_2"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ChangeWaitingOnALockIsSavedAtCloseWhenTheLockGoes) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file_));
+        auto locker = std::make_unique<Locker>(file_);
+        store.SetInt("Collection_2", 2);
+        store.DeleteKey("Collection_2");
+        store.SetString("FirstRun", "false");
+        EXPECT_FALSE(store.WaitSaved());
+        // The lock goes while the store is closing, as when a backup ends during the exit.
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            locker->Release();
+        });
+        store.Close();
+        release.join();
     }
+    problems_.clear();
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetString("FirstRun"), "false");
+    EXPECT_FALSE(store.HasKey("Collection_2"));
+    EXPECT_TRUE(problems_.empty()) << problems_.front();
+}
+
+// What a first start leaves when it is killed or the disk fills before the store is made: it
+// never held a value, so nothing is set aside and the next start just makes the store.
+TEST_F(KeyValueStoreTest, FileOfACutShortFirstStartIsReplacedNotSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", [](const fs::path& file) { WriteBytes(file, ""); }},
+        {"empty file with a journal",
+         [](const fs::path& file) {
+             WriteBytes(file, "");
+             WriteBytes(file.string() + "-journal", std::string(512, '\0'));
+         }},
+        {"half-built store beside it",
+         [](const fs::path& file) { WriteBytes(file.string() + ".new", std::string(100, 'x')); }},
+        {"database without the table yet", [](const fs::path& file) { Sql(file, "PRAGMA page_size=4096; VACUUM"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file_);
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.Open(file_));
+            store.SetInt("Collection_3", 1);
+        }
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file_));
+        EXPECT_EQ(store.GetInt("Collection_3"), 1);
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename(), file_.filename()) << "left behind";
+        EXPECT_TRUE(problems_.empty()) << problems_.front();
+    }
+}
+
+// Copies of the game started together on a fresh folder: each keeps what it saved, and none
+// takes another's new file for damage.
+TEST_F(KeyValueStoreTest, CopiesStartedTogetherOnAFreshFolderAllKeepWhatTheySaved) {
+    constexpr int kCopies = 4;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path folder = dir_ / ("fresh" + std::to_string(round));
+        const fs::path file = folder / "prefs.sqlite";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                close(go[1]);
+                char byte;
+                if (read(go[0], &byte, 1) < 0) _exit(4);  // every copy starts at the same moment
+                KeyValueStore store;
+                if (!store.Open(file)) _exit(3);
+                const std::string mine = "Collection_" + std::to_string(copy);
+                store.SetInt(mine, 1);
+                if (!store.HasKey("FirstRun")) store.SetString("FirstRun", "false");
+                store.SetInt(mine, 2);
+                store.Close();
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);  // end of file: all children go
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        for (int copy = 0; copy < kCopies; ++copy)
+            EXPECT_EQ(store.GetInt("Collection_" + std::to_string(copy)), 2) << copy;
+        EXPECT_EQ(store.GetString("FirstRun"), "false");
+        EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    }
+    EXPECT_TRUE(problems_.empty()) << problems_.front();
 }
 
 class KeyValueStoreKilledTest : public KeyValueStoreTest,
                                 public ::testing::WithParamInterface<bool> {};
 
-TEST_P(KeyValueStoreKilledTest, CommittedValueSurvives) {
+TEST_P(KeyValueStoreKilledTest, SavedValueSurvives) {
     const bool sigkill = GetParam();
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        // No Close, no destructor: the process ends right after the call returns.
+        // No Close, no destructor: the process ends as soon as the worker has saved the values.
         auto* store = new KeyValueStore;
         if (!store->Open(file_)) _exit(3);
         store->SetString("FirstRun", "false");
         store->SetInt("Collection_3", 2);
+        if (!store->WaitSaved()) _exit(4);
         if (sigkill) raise(SIGKILL);
         _exit(0);
     }

@@ -1,6 +1,8 @@
 // Lifecycle order, activation, deferred destroy and persistence across scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneLoader.h"
@@ -31,11 +33,35 @@ public:
 };
 SKY_REGISTER_COMPONENT(Recorder);
 
+// Adds components to its own object as it goes away, enough to move the component list.
+class AddsOnDisable : public Component {
+    SKY_COMPONENT(AddsOnDisable)
+public:
+    void OnDisable() override {
+        for (int i = 0; i < 16; ++i) gameObject()->AddComponent<Recorder>()->label = "late";
+    }
+};
+SKY_REGISTER_COMPONENT(AddsOnDisable);
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
     World world;
 };
+
+TEST_F(LifecycleTest, ComponentsAddedWhileAnObjectIsTornDownGoWithIt) {
+    {
+        World w;
+        GameObject* o = w.CreateObject("A");
+        o->AddComponent<AddsOnDisable>();
+        o->AddComponent<Recorder>();
+        w.Step(0.02f);
+        g_calls.clear();
+    }  // the world's teardown destroys the object
+    const auto destroyed = std::count(g_calls.begin(), g_calls.end(), std::string("late.OnDestroy"));
+    EXPECT_EQ(destroyed, 16);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("r.OnDestroy")), 1);
+}
 
 TEST_F(LifecycleTest, AwakeEnableStartInOrderAndUpdatesFollow) {
     GameObject* o = world.CreateObject("A");

@@ -205,39 +205,63 @@ std::string ReactionOf(const std::string& sound) {
 
 class MapFlight : public ::testing::TestWithParam<std::string> {};
 
-// The map's touch script flies it for two minutes: at least eight kinds of props react, an item is
-// picked up and kept, and the run logs no warning.
-TEST_P(MapFlight, TwoMinutesOfFlightSetOffPropsPickUpAnItemAndLogNoWarning) {
-    const std::string map = GetParam();
+// A map flown for two minutes by a touch script: the kinds of reaction it set off after take-off,
+// where the plane was each second, and the warnings; the booted map is kept for more checks.
+struct Flight {
+    std::unique_ptr<Booted> m;
+    std::set<std::string> reacted;
+    std::string path, heard;
+    std::vector<std::string> warnings;
+};
+
+Flight Fly(const std::string& map, const std::string& script) {
     Options o;
-    o.inputFile = std::string(SKYHOP_TEST_DATA) + "/maps/" + map + "_flight.json";
+    o.inputFile = std::string(SKYHOP_TEST_DATA) + "/maps/" + script;
     Random::Seed(7);  // the props' random choices (bubble times, variants) repeat from run to run
-    Booted m(map, o);
-    ASSERT_TRUE(m.booted);
+    Flight f;
+    f.m = std::make_unique<Booted>(map, o);
+    if (!f.m->booted) return f;
     std::ostringstream path;
     for (int second = 0; second < 121; ++second) {
-        for (int tenth = 0; tenth < 10; ++tenth) m.Run(0.1);
-        if (auto* plane = m.world().FindObjectOfType<PlayerPlane>()) {
+        for (int tenth = 0; tenth < 10; ++tenth) f.m->Run(0.1);
+        if (auto* plane = f.m->world().FindObjectOfType<PlayerPlane>()) {
             Vec3 p = plane->gameObject()->position();
             path << second << ":(" << int(p.x) << "," << int(p.y) << ") ";
         }
     }
-    EXPECT_EQ(m.world().activeScene().name, map) << "the flight ended early";
+    f.path = path.str();
+    for (auto& e : f.m->game->events().Of("sound")) {
+        if (e.value("t", 0.0) < 5) continue;  // before take-off nothing has met the plane
+        std::string kind = ReactionOf(e.value("name", ""));
+        if (!kind.empty()) f.reacted.insert(kind);
+    }
+    for (auto& k : f.reacted) f.heard += k + " ";
+    f.warnings = f.m->Warnings();
+    return f;
+}
+
+// The map's touch script flies it for two minutes: at least eight kinds of props react, an item is
+// picked up and kept, and the run logs no warning.
+TEST_P(MapFlight, TwoMinutesOfFlightSetOffPropsPickUpAnItemAndLogNoWarning) {
+    const std::string map = GetParam();
+    Flight f = Fly(map, map + "_flight.json");
+    ASSERT_TRUE(f.m->booted);
+    EXPECT_EQ(f.m->world().activeScene().name, map) << "the flight ended early";
     int stored = 0;
     for (int n = 1; n <= 3; ++n)
         stored += PlayerPrefs::Get().GetInt("Collection_" + map + "_" + std::to_string(n), 0) == 1;
-    EXPECT_GE(stored, 1) << "no item picked up; the plane flew " << path.str();
-    std::set<std::string> reacted;
-    for (auto& e : m.game->events().Of("sound")) {
-        if (e.value("t", 0.0) < 5) continue;  // before take-off nothing has met the plane
-        std::string kind = ReactionOf(e.value("name", ""));
-        if (!kind.empty()) reacted.insert(kind);
-    }
-    std::string heard;
-    for (auto& k : reacted) heard += k + " ";
-    EXPECT_GE(reacted.size(), 8u) << "props that reacted: " << heard << "; the plane flew " << path.str();
-    auto warnings = m.Warnings();
-    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
+    EXPECT_GE(stored, 1) << "no item picked up; the plane flew " << f.path;
+    EXPECT_GE(f.reacted.size(), 8u) << "props that reacted: " << f.heard << "; the plane flew " << f.path;
+    EXPECT_TRUE(f.warnings.empty()) << f.warnings.size() << " warnings, the first: " << f.warnings.front();
+}
+
+// One untuned script for every map (dive, climb, cruise, over and over for two minutes): a child
+// who just flies up and down still sets off at least ten kinds of reaction, and nothing warns.
+TEST_P(MapFlight, FlyingUpAndDownSetsOffTenKindsOfReaction) {
+    Flight f = Fly(GetParam(), "up_and_down.json");
+    ASSERT_TRUE(f.m->booted);
+    EXPECT_GE(f.reacted.size(), 10u) << "props that reacted: " << f.heard << "; the plane flew " << f.path;
+    EXPECT_TRUE(f.warnings.empty()) << f.warnings.size() << " warnings, the first: " << f.warnings.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, MapFlight, ::testing::ValuesIn(kMaps));

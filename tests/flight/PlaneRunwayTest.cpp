@@ -130,5 +130,35 @@ TEST_F(RunwayTest, EndRunwayIsMirroredForALeftHeadingPlane) {
     EXPECT_TRUE(runway->_DF->gameObject()->activeInHierarchy());
 }
 
+// On a laid runway the end runway lands on the segments' grid, no more than half a segment from
+// its distance, and the segments under its strips are hidden, so a landing shows one runway; laid
+// again, every segment shows.
+TEST_F(RunwayTest, EndRunwayJoinsTheLaidSegmentsAsOneRunway) {
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side);
+        runway->SetRunway(PlaneRunwayManage::RunwaySide::NoRunway);
+        plane->SetFlyDirection(side > 0 ? PlayerPlane::FlyDirection::Right : PlayerPlane::FlyDirection::Left);
+        Hold(30, 4, PlayerPlane::ControlMode::PlayerControl);
+        Step(1);
+        ASSERT_TRUE(runway->placed());
+        runway->PlaceEndRunway(side);
+        const float end = runway->endRunway->position().x;
+        EXPECT_NEAR(end, 30 + side * PlaneRunwayManage::kEndDistance, PlaneRunwayManage::kSpacing / 2 + 1e-3f);
+        const float steps = (end - SegX(0)) / PlaneRunwayManage::kSpacing;
+        EXPECT_NEAR(steps, std::round(steps), 1e-3f) << "off the segments' grid";
+        // The strips reach 8 back and 12 ahead of the end's place, mirrored for a left turn.
+        const float lo = std::min(end - side * 8, end + side * 12), hi = std::max(end - side * 8, end + side * 12);
+        int hidden = 0;
+        for (std::size_t i = 0; i < runway->runways.size(); ++i) {
+            const bool under = SegX(i) > lo - 2 && SegX(i) < hi + 2;
+            EXPECT_EQ(runway->runways[i]->activeSelf(), !under) << "segment at " << SegX(i);
+            hidden += under;
+        }
+        EXPECT_EQ(hidden, 6);
+        runway->SetRunway(PlaneRunwayManage::RunwaySide::NoRunway);
+        for (auto& seg : runway->runways) EXPECT_TRUE(seg->activeSelf());
+    }
+}
+
 }  // namespace
 }  // namespace sky

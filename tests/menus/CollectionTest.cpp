@@ -1,4 +1,5 @@
-// The collection screen: found slots invite a tap, revealed ones show at once, the panel settles.
+// The collection screen: found slots invite a tap, revealed ones show at once, missing ones show a
+// shadow, the panel settles.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,6 +39,12 @@ TEST(CollectionScreen, FoundSlotIsRevealedByATapAndRevealedSlotsShowAtOnce) {
     EXPECT_EQ(r->gameObject()->localScale(), Vec3(0.9f));
     EXPECT_FALSE(r->gameObject()->parent()->Find("vr")->activeSelf());
     EXPECT_FALSE(Slot(g, missing)->gameObject()->parent()->Find("vr")->activeSelf());
+    // Three looks: a found slot keeps its gift box, a missing one shows the item's shadow.
+    auto* shadow = Slot(g, missing);
+    EXPECT_FLOAT_EQ(shadow->gameObject()->parent()->GetComponent<SpriteRenderer>()->color.a, 0.0f);
+    EXPECT_EQ(shadow->GetComponent<SpriteRenderer>()->color, CollectionItem::kShadow);
+    EXPECT_FLOAT_EQ(Slot(g, found)->gameObject()->parent()->GetComponent<SpriteRenderer>()->color.a, 1.0f);
+    EXPECT_EQ(r->GetComponent<SpriteRenderer>()->color, Color::White());
 
     CollectionItem* f = Slot(g, found);
     GameObject* tapTarget = f->gameObject()->parent()->Find("vr");

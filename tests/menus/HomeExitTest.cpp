@@ -126,5 +126,27 @@ TEST(TitleBackKey, ClosesTheOpenPagesBeforeQuitting) {
     EXPECT_TRUE(g.game->host->platform().quitRequested());
 }
 
+// A quick tap of the back key, pressed and let go before the next frame, counts like a press:
+// the first closes the page, the second leaves.
+TEST(TitleBackKey, QuickTapBetweenTwoFramesCounts) {
+    MenuGame g("title", "en");
+    ASSERT_TRUE(g.booted);
+    g.Run(1.0);
+    auto tap = [&] {
+        g.input().KeyDown(Key::Escape);
+        g.input().KeyUp(Key::Escape);
+        g.Frame();
+        g.Frame();
+    };
+    g.Tap(g.Find("ContactUs")->Find("OK/Center/Button"));
+    g.Frame();
+    ASSERT_EQ(g.world().FindObjectsOfType<PrivacyPolicy>().size(), 1u);
+    tap();
+    EXPECT_EQ(g.world().FindObjectsOfType<PrivacyPolicy>().size(), 0u);
+    EXPECT_FALSE(g.game->host->platform().quitRequested());
+    tap();
+    EXPECT_TRUE(g.game->host->platform().quitRequested());
+}
+
 }  // namespace
 }  // namespace sky

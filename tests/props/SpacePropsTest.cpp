@@ -173,7 +173,7 @@ TEST_F(SpacePropsTest, RadarFollowsWithinItsRangeTwoDegreesAFrameAndNeverPastIts
     GameObject* root = Place("Radar", {0, 0, 0});
     auto* radar = root->GetComponent<Radar>();
     Step(1);
-    plane->SetPosition({8, 1, 0});  // low on the right: the dish stops at 30 degrees
+    plane->SetPosition({2, 1, 0});  // low on the right: the dish stops at 30 degrees
     Step(1);
     EXPECT_TRUE(radar->tracking());
     float last = radar->myRadar->localEulerAngles().z;
@@ -184,7 +184,7 @@ TEST_F(SpacePropsTest, RadarFollowsWithinItsRangeTwoDegreesAFrameAndNeverPastIts
         last = now;
     }
     EXPECT_NEAR(last, 30, 1e-3f);
-    plane->SetPosition({-8, 0.5f, 0});
+    plane->SetPosition({-2, 0.5f, 0});
     Run(2.5);
     EXPECT_NEAR(radar->myRadar->localEulerAngles().z, 150, 1e-3f);
     EXPECT_TRUE(App::Audio()->IsPlaying("radar_rotate"));
@@ -204,7 +204,7 @@ TEST_F(SpacePropsTest, RadarLetsGoWhenThePlaneSlowsDownWhileTheDishTurns) {
     auto* radar = root->GetComponent<Radar>();
     auto* pp = plane->parent()->AddComponent<PlayerPlane>();
     Step(1);
-    plane->SetPosition({3, 6, 0});
+    plane->SetPosition({1.5f, 3.5f, 0});  // above the dish
     Run(1);
     EXPECT_TRUE(radar->tracking());
     pp->SetDriveState(PlayerPlane::DriveState::DecelerateDriving);

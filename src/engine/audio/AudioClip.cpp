@@ -15,15 +15,17 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     _filled.test_and_set();
 }
 
-AudioClip::AudioClip(PendingTag, std::string name, int sampleRate, int channels, std::int64_t frames)
+AudioClip::AudioClip(PendingTag, std::string name, int sampleRate, int channels, std::int64_t frames, bool keepsTime)
     : _name(std::move(name)),
       _sampleRate(sampleRate > 0 ? sampleRate : kSampleRate),
       _channels(channels == 2 ? 2 : 1),
       _frames(std::max<std::int64_t>(0, frames)),
+      _keepsTime(keepsTime),
       _ready(false) {}
 
-std::shared_ptr<AudioClip> AudioClip::Pending(std::string name, int sampleRate, int channels, std::int64_t frames) {
-    return std::shared_ptr<AudioClip>(new AudioClip(PendingTag{}, std::move(name), sampleRate, channels, frames));
+std::shared_ptr<AudioClip> AudioClip::Pending(std::string name, int sampleRate, int channels, std::int64_t frames,
+                                              bool keepsTime) {
+    return std::shared_ptr<AudioClip>(new AudioClip(PendingTag{}, std::move(name), sampleRate, channels, frames, keepsTime));
 }
 
 void AudioClip::Fill(std::vector<float> samples) {

@@ -1,10 +1,12 @@
 // A decoded sound: interleaved float samples in [-1, 1] at a fixed sample rate, mono or stereo.
 // Clips are immutable once made, so the mixer's thread and the game can share one freely.
 //
-// A clip may also be handed out before its samples exist (a long sound still being made on a
+// A clip may also be handed out before its samples exist (a sound still being made on a
 // worker): its name, rate, channels and length are known from the start, and its samples arrive
-// once, all together. Until then Ready() is false and the mixer plays it as silence while its
-// voices keep time; Samples(), Peak() and Rms() wait for the samples.
+// once, all together. Until then Ready() is false and the mixer waits: a clip that keeps time
+// (music, a long bed) plays as silence while its voices move on; a short one holds its voices at
+// the start, so an effect starts a moment late rather than losing its beginning. Samples(),
+// Peak() and Rms() wait for the samples: never call them on the game thread for a pending clip.
 #pragma once
 
 #include <atomic>
@@ -24,11 +26,13 @@ public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
     // A clip of `frames` frames whose samples Fill brings later.
-    static std::shared_ptr<AudioClip> Pending(std::string name, int sampleRate, int channels, std::int64_t frames);
+    static std::shared_ptr<AudioClip> Pending(std::string name, int sampleRate, int channels, std::int64_t frames,
+                                              bool keepsTime = true);
     // Hands a pending clip its samples (from any thread, once; later calls are ignored). Samples
     // of the wrong count are cut or padded with silence, so the length promised stays true.
     void Fill(std::vector<float> samples);
     bool Ready() const { return _ready.load(std::memory_order_acquire); }
+    bool KeepsTime() const { return _keepsTime; }  // see above: what the mixer does until Ready
 
     const std::string& Name() const { return _name; }
     int SampleRate() const { return _sampleRate; }
@@ -51,7 +55,7 @@ public:
 
 private:
     struct PendingTag {};
-    AudioClip(PendingTag, std::string name, int sampleRate, int channels, std::int64_t frames);
+    AudioClip(PendingTag, std::string name, int sampleRate, int channels, std::int64_t frames, bool keepsTime);
     void WaitReady() const {
         if (!_ready.load(std::memory_order_acquire)) _ready.wait(false, std::memory_order_acquire);
     }
@@ -61,6 +65,7 @@ private:
     int _channels;
     std::int64_t _frames;
     std::vector<float> _samples;
+    bool _keepsTime = true;
     std::atomic<bool> _ready{true};
     std::atomic_flag _filled;  // set by the first Fill
 };

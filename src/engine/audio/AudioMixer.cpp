@@ -14,11 +14,59 @@ VoiceSettings Clamped(VoiceSettings s) {
 
 }  // namespace
 
-AudioMixer::AudioMixer(int outputRate) : _outputRate(outputRate > 0 ? outputRate : AudioClip::kSampleRate) {}
+MasterBus::MasterBus(int rate) { SetRate(rate); }
+
+void MasterBus::SetRate(int rate) {
+    // Attack: the gain has come within 1% of its target when the loud frame leaves the delay.
+    _attack = 1.0f - std::exp(-5.0f / kLookahead);
+    _release = 1.0f - std::exp(-1.0f / (0.15f * static_cast<float>(rate > 0 ? rate : AudioClip::kSampleRate)));
+}
+
+void MasterBus::Process(float* samples, int frames) {
+    constexpr int kSlots = kLookahead + 1;
+    for (int i = 0; i < frames; ++i) {
+        float* frame = samples + static_cast<std::ptrdiff_t>(i) * 2;
+        const float l = std::isfinite(frame[0]) ? frame[0] * kHeadroom : 0.0f;
+        const float r = std::isfinite(frame[1]) ? frame[1] * kHeadroom : 0.0f;
+        const float level = std::max(std::fabs(l), std::fabs(r));
+        _delay[_slot * 2] = l;
+        _delay[_slot * 2 + 1] = r;
+        _level[_slot] = level;
+        // Sliding maximum over the frames in the delay: drop the slot leaving it, and every
+        // quieter slot behind which the new one stands.
+        if (_queueSize > 0 && _maxQueue[_queueHead] == _slot) {
+            _queueHead = (_queueHead + 1) % kSlots;
+            --_queueSize;
+        }
+        while (_queueSize > 0 && _level[_maxQueue[(_queueHead + _queueSize - 1) % kSlots]] <= level) --_queueSize;
+        _maxQueue[(_queueHead + _queueSize) % kSlots] = _slot;
+        ++_queueSize;
+        _slot = (_slot + 1) % kSlots;
+        // The oldest frame in the window leaves the delay now.
+        const float outL = _delay[_slot * 2], outR = _delay[_slot * 2 + 1];
+
+        const float peak = _level[_maxQueue[_queueHead]];
+        const float target = peak > kThreshold ? kThreshold / peak : 1.0f;
+        _gain += (target - _gain) * (target < _gain ? _attack : _release);
+        auto round = [](float x) {
+            const float a = std::fabs(x);
+            if (a <= kThreshold) return x;
+            return std::copysign(kThreshold + (kCeiling - kThreshold) * std::tanh((a - kThreshold) / (kCeiling - kThreshold)), x);
+        };
+        frame[0] = round(outL * _gain);
+        frame[1] = round(outR * _gain);
+    }
+}
+
+AudioMixer::AudioMixer(int outputRate)
+    : _outputRate(outputRate > 0 ? outputRate : AudioClip::kSampleRate), _bus(_outputRate) {}
 
 void AudioMixer::SetOutputRate(int rate) {
     std::lock_guard lock(_mutex);
-    if (rate > 0) _outputRate = rate;
+    if (rate > 0) {
+        _outputRate = rate;
+        _bus.SetRate(rate);
+    }
 }
 
 int AudioMixer::OutputRate() const {
@@ -168,6 +216,13 @@ void AudioMixer::Move(Voice& v, double frames) {
 
 void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
+    MixVoices(out, frames);
+    std::lock_guard lock(_mutex);
+    _bus.Process(out, frames);
+}
+
+void AudioMixer::MixVoices(float* out, int frames) {
+    if (frames <= 0) return;
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     std::lock_guard lock(_mutex);
     for (auto& [id, v] : _voices) {
@@ -176,8 +231,8 @@ void AudioMixer::Mix(float* out, int frames) {
         const std::int64_t length = clip.Frames();
         const double step = static_cast<double>(v.settings.pitch) * clip.SampleRate() / _outputRate;
         const float volume = v.settings.volume;
-        if (!clip.Ready()) {  // still being made: silent, but on time, as if it were playing
-            Move(v, step * frames);
+        if (!clip.Ready()) {  // still being made: silent; music keeps its time, an effect waits
+            if (clip.KeepsTime()) Move(v, step * frames);
             continue;
         }
         for (int i = 0; i < frames; ++i) {
@@ -196,7 +251,7 @@ void AudioMixer::Mix(float* out, int frames) {
             if (v.state != State::Playing) break;
         }
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * _master, -1.0f, 1.0f);
+    for (int i = 0; i < frames * 2; ++i) out[i] *= _master;
 }
 
 void AudioMixer::Advance(double seconds) {
@@ -205,6 +260,16 @@ void AudioMixer::Advance(double seconds) {
     for (auto& [id, v] : _voices) {
         if (v.state == State::Playing) Move(v, seconds * v.settings.pitch * v.clip->SampleRate());
     }
+}
+
+void AudioMixer::WaitForClips() const {
+    std::vector<std::shared_ptr<const AudioClip>> pending;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [id, v] : _voices)
+            if (v.state == State::Playing && !v.clip->Ready()) pending.push_back(v.clip);
+    }
+    for (auto& clip : pending) clip->Samples();  // waits outside the lock: the worker may be filling it
 }
 
 int AudioMixer::PlayingCount() const {

@@ -8,16 +8,45 @@
 // A voice that runs off the end of its clip without looping stops and rewinds by itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
 namespace sky {
 
 using VoiceId = std::uint32_t;  // 0 is never a voice
+
+// The last stage before the speaker: a fixed headroom for the voices, then a look-ahead peak
+// limiter, so that sounds piling up get quieter for a moment instead of clipping. Below its
+// threshold it only scales (every sound keeps its volume relative to the others); it delays the
+// sound by kLookahead frames (about 3 ms). Output never passes kCeiling.
+class MasterBus {
+public:
+    static constexpr float kHeadroom = 0.7079458f;  // -3 dB
+    static constexpr float kThreshold = 0.8413951f;  // -1.5 dBFS: the limiter holds peaks here
+    static constexpr float kCeiling = 0.9225714f;    // -0.7 dBFS: what a leftover overshoot is rounded off to
+    static constexpr int kLookahead = 128;
+
+    explicit MasterBus(int rate = AudioClip::kSampleRate);
+    void SetRate(int rate);
+    // Processes frames stereo frames in place.
+    void Process(float* samples, int frames);
+    float Gain() const { return _gain; }  // the limiter's gain now: 1 when it is not working
+
+private:
+    float _attack = 0, _release = 0;  // smoothing coefficients per frame
+    float _gain = 1;
+    std::array<float, 2 * (kLookahead + 1)> _delay{};
+    std::array<float, kLookahead + 1> _level{};  // each delayed frame's louder channel
+    std::array<int, kLookahead + 1> _maxQueue{};  // frame slots in falling level: the window's maximum first
+    int _queueHead = 0, _queueSize = 0;
+    int _slot = 0;
+};
 
 struct VoiceSettings {
     bool loop = false;
@@ -59,11 +88,17 @@ public:
     float MasterVolume() const;
 
     // Writes frames stereo frames (left, right interleaved) of every playing voice, summed,
-    // scaled by the master volume and clamped to [-1, 1]. Moves the voices on.
+    // scaled by the master volume and passed through the master bus. Moves the voices on.
     void Mix(float* out, int frames);
+    // The same before the master bus: the plain sum, not limited.
+    void MixVoices(float* out, int frames);
 
     // Moves the playing voices on by seconds of playback without producing samples.
     void Advance(double seconds);
+
+    // Returns once every playing voice's clip has its samples. For recorders, which must not
+    // depend on how fast a worker makes clips; never on the game thread of a real-time device.
+    void WaitForClips() const;
 
     int PlayingCount() const;
     int VoiceCount() const;
@@ -85,6 +120,7 @@ private:
     VoiceId _nextId = 1;
     int _outputRate;
     float _master = 1.0f;
+    MasterBus _bus;
 };
 
 }  // namespace sky

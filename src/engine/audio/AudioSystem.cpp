@@ -4,8 +4,8 @@
 
 namespace sky {
 
-AudioSystem::AudioSystem(World& world, std::filesystem::path contentDir, bool wantSound)
-    : world_(world), bank_(contentDir), device_(AudioDevice::Open(mixer_, wantSound)) {
+AudioSystem::AudioSystem(World& world, std::filesystem::path contentDir, bool wantSound, const std::filesystem::path& wavFile)
+    : world_(world), bank_(contentDir), device_(AudioDevice::Open(mixer_, wantSound, wavFile)) {
     if (auto* store = world.GetSystem<ResourceStore>())
         store->SetLoader(AssetKind::AudioClip, [this](ResourceStore&, std::string_view path) -> std::shared_ptr<Asset> {
             constexpr std::string_view prefix = "Audios/";
@@ -27,7 +27,7 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::EndFrame() {
     SoundBank::LogBackgroundFaults();
     device_->SetPaused(world_.paused());
-    device_->Advance(world_.GetTime().deltaTime);
+    device_->Advance(world_.GetTime().deltaTime, world_.GetTime().unscaledDeltaTime);
 }
 
 }  // namespace sky

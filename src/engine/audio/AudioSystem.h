@@ -14,8 +14,9 @@ namespace sky {
 
 class AudioSystem final : public WorldSystem {
 public:
-    // wantSound: try the sound card; otherwise (headless runs, tests) play silently.
-    AudioSystem(World& world, std::filesystem::path contentDir, bool wantSound);
+    // wantSound: try the sound card; otherwise (headless runs, tests) play silently. A wavFile
+    // takes the mix instead of the sound card (see WavFileAudioDevice).
+    AudioSystem(World& world, std::filesystem::path contentDir, bool wantSound, const std::filesystem::path& wavFile = {});
     ~AudioSystem() override;
 
     AudioMixer& mixer() { return mixer_; }
@@ -23,6 +24,8 @@ public:
     SoundBank& bank() { return bank_; }
 
     void EndFrame() override;
+    // Ends a recording (--audio-out); false when it could not be written.
+    bool Finish() { return device_->Finish(); }
 
 private:
     World& world_;

@@ -8,6 +8,9 @@
 #include <deque>
 #include <fstream>
 #include <list>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <set>
 #include <sstream>
 #include <thread>
@@ -83,15 +86,29 @@ private:
     std::size_t limit_ = SoundBank::kSharedLimit;
 };
 
-// Makes long clips on one worker thread, in the order they were asked for. What goes wrong while
-// making (a recipe that renders silence) waits here for the game's thread to log: the log's
-// sinks belong to that thread.
+// Making a long clip frees tens of megabytes of working buffers; the C library would keep them
+// for later, so a one-off piece of music would leave the process that much bigger for good.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Makes clips from recipes on a thread of its own, in the order they were asked for. There are
+// two: music and beds, which take a while, must not hold up the effects asked for meanwhile.
+// What goes wrong while making (a recipe that renders silence) waits here for the game's thread
+// to log: the log's sinks belong to that thread.
 class ClipWorker {
 public:
-    static ClipWorker& Get() {
-        static ClipWorker worker;
+    static ClipWorker& Long() {
+        static ClipWorker worker(/*trims=*/true);
         return worker;
     }
+    static ClipWorker& Short() {
+        static ClipWorker worker(/*trims=*/false);
+        return worker;
+    }
+    explicit ClipWorker(bool trims) : trims_(trims) {}
     ~ClipWorker() {
         {
             std::lock_guard lock(mutex_);
@@ -132,10 +149,13 @@ private:
             busy_ = true;
             lock.unlock();
             std::string error;
-            auto made = SoundSynth::Perform(*job.score, error);
-            job.clip->Fill(made ? std::vector<float>(made->Samples()) : std::vector<float>{});
+            auto samples = SoundSynth::PerformSamples(*job.score, error);
+            std::string fault = samples.empty() ? "sound " + job.file + ": " + error : "";
+            job.clip->Fill(std::move(samples));
+            job = {};
+            if (trims_) ReleaseFreedMemory();
             lock.lock();
-            if (!made) faults_.push_back("sound " + job.file + ": " + error);
+            if (!fault.empty()) faults_.push_back(std::move(fault));
             busy_ = false;
             if (jobs_.empty()) idle_.notify_all();
         }
@@ -146,16 +166,21 @@ private:
     std::vector<std::string> faults_;
     bool busy_ = false;
     bool stop_ = false;
+    const bool trims_;
     std::thread thread_;
 };
 
 }  // namespace
 
 void SoundBank::LogBackgroundFaults() {
-    for (auto& fault : ClipWorker::Get().TakeFaults()) Log::Error(fault);
+    for (ClipWorker* worker : {&ClipWorker::Short(), &ClipWorker::Long()})
+        for (auto& fault : worker->TakeFaults()) Log::Error(fault);
 }
 
-void SoundBank::WaitForBackground() { ClipWorker::Get().WaitIdle(); }
+void SoundBank::WaitForBackground() {
+    ClipWorker::Short().WaitIdle();
+    ClipWorker::Long().WaitIdle();
+}
 
 void SoundBank::SetSharedLimit(std::size_t bytes) { RenderedRecipes::Get().SetLimit(bytes); }
 std::size_t SoundBank::SharedBytes() { return RenderedRecipes::Get().bytes(); }
@@ -208,15 +233,23 @@ std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
     std::string key = name + '\n' + text.str();
     if (auto shared = RenderedRecipes::Get().Find(key)) return shared;
     auto score = SoundSynth::ComposeText(name, text.str(), error);
-    std::shared_ptr<AudioClip> clip;
-    if (score && SoundSynth::Frames(*score) >= std::int64_t(kBackgroundSeconds * AudioClip::kSampleRate)) {
-        clip = AudioClip::Pending(name, AudioClip::kSampleRate, SoundSynth::Channels(*score), SoundSynth::Frames(*score));
-        ClipWorker::Get().Make(clip, std::move(score), recipe.string());
-    } else if (score) {
-        clip = SoundSynth::Perform(*score, error);
+    if (!score) {
+        Log::Error("sound " + recipe.string() + ": " + error);
+        return nullptr;
     }
-    if (!clip) Log::Error("sound " + recipe.string() + ": " + error);
-    else RenderedRecipes::Get().Keep(std::move(key), clip);
+    auto clip = MakeLater(std::move(score), name, recipe.string());
+    RenderedRecipes::Get().Keep(std::move(key), clip);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> SoundBank::MakeLater(std::shared_ptr<const SoundSynth::Score> score, const std::string& name,
+                                                std::string source) {
+    // Reading a recipe is quick; making its samples is not (up to a tenth of a second for music,
+    // and its layers use helper threads), so it never happens on the asking thread.
+    const bool isLong = SoundSynth::Frames(*score) >= std::int64_t(kBackgroundSeconds * AudioClip::kSampleRate);
+    auto clip = AudioClip::Pending(name, AudioClip::kSampleRate, SoundSynth::Channels(*score), SoundSynth::Frames(*score),
+                                   /*keepsTime=*/isLong);
+    (isLong ? ClipWorker::Long() : ClipWorker::Short()).Make(clip, std::move(score), std::move(source));
     return clip;
 }
 

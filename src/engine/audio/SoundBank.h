@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace sky {
 
@@ -39,9 +40,12 @@ public:
     // Forgets every clip, so edited files are read again (an unchanged recipe is still shared).
     void Clear();
 
-    // Recipes at least this long (music and ambience beds) are made on a worker thread: Get
-    // hands out the clip at once, silent until it is made (see AudioClip), so entering a map never
-    // waits for its music. A fault found while making it is logged by LogBackgroundFaults.
+    // Clips of recipes are made on worker threads, never on the thread that asks: Get hands out
+    // the clip at once, pending until it is made (see AudioClip), so neither entering a map nor
+    // the first play of an effect waits. Recipes at least this long (music and ambience beds) have
+    // a worker of their own and keep time while they are made; shorter ones (effects, made in a
+    // millisecond or so) hold their voices at the start. A fault found while making a clip (a
+    // recipe that renders silence; the clip stays silent) is logged by LogBackgroundFaults.
     static constexpr double kBackgroundSeconds = 8.0;
     // Logs, on the calling (game) thread, what went wrong on the worker since the last call.
     static void LogBackgroundFaults();
@@ -60,6 +64,11 @@ public:
                                               std::string& error);
     // The same for a WAV file held in memory (a sound carried by an asset bundle).
     static std::shared_ptr<AudioClip> LoadWavBytes(std::string_view bytes, std::string name, std::string& error);
+
+    // The clip of a composed recipe, handed out pending and made on a worker (see above); source
+    // names it in a fault logged later.
+    static std::shared_ptr<AudioClip> MakeLater(std::shared_ptr<const SoundSynth::Score> score, const std::string& name,
+                                                std::string source);
 
 private:
     std::shared_ptr<AudioClip> Load(const std::string& name) const;

@@ -26,6 +26,7 @@ using nlohmann::json;
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kMinRelease = 0.002;  // a note never stops dead: that would click
+constexpr double kMaxLength = 60.0;   // seconds of a clip: a piece of music with a few sections
 constexpr double kMaxTail = 10.0;      // seconds of note tails and echo a loop may fold back
 constexpr std::size_t kMaxNotes = 20000;  // per layer; far beyond any tune, short of a runaway
 
@@ -56,6 +57,7 @@ struct Lfo {
 struct Filter {
     FilterType type = FilterType::None;
     double cutoff = 1000, cutoffEnd = 0, q = 0.707;  // cutoffEnd 0: no sweep
+    int poles = 2;                                   // 4: a second stage, twice as steep
 };
 
 struct Sequence {
@@ -307,15 +309,17 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, double clipLen
 
     if (auto it = j.find("filter"); it != j.end()) {
         std::string at = Reader::Join(path, "filter");
-        if (!r.ObjectWithKeys(*it, at, {"type", "cutoff", "cutoffEnd", "q"})) return false;
+        if (!r.ObjectWithKeys(*it, at, {"type", "cutoff", "cutoffEnd", "q", "poles"})) return false;
         int type = 0;
         if (!r.Choice(*it, "type", at, type, {"lowpass", "highpass", "bandpass"})) return false;
         l.filter.type = static_cast<FilterType>(type + 1);
         l.filter.cutoffEnd = 0;
         if (!it->contains("cutoff")) return r.Fail(at, "needs a cutoff");
         if (!r.Number(*it, "cutoff", at, l.filter.cutoff, 10, 22050) ||
-            !r.Number(*it, "cutoffEnd", at, l.filter.cutoffEnd, 10, 22050) || !r.Number(*it, "q", at, l.filter.q, 0.5, 20))
+            !r.Number(*it, "cutoffEnd", at, l.filter.cutoffEnd, 10, 22050) || !r.Number(*it, "q", at, l.filter.q, 0.5, 20) ||
+            !r.Integer(*it, "poles", at, l.filter.poles, 2, 4))
             return false;
+        if (l.filter.poles == 3) return r.Fail(Reader::Join(at, "poles"), "must be 2 or 4");
     }
 
     if (auto it = j.find("sequence"); it != j.end()) {
@@ -329,7 +333,7 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, double clipLen
         s.on = true;
         s.notes = notes->get<std::string>();
         if (!r.Number(*it, "tempo", at, s.tempo, 20, 2000) || !r.Number(*it, "step", at, s.step, 1.0 / 64, 64) ||
-            !r.Number(*it, "gate", at, s.gate, 0, 1, true) || !r.Number(*it, "start", at, s.start, 0, 30) ||
+            !r.Number(*it, "gate", at, s.gate, 0, 1, true) || !r.Number(*it, "start", at, s.start, 0, kMaxLength) ||
             !r.Number(*it, "transpose", at, s.transpose, -48, 48) || !r.Integer(*it, "repeat", at, s.repeat, 1, 256) ||
             !r.Bool(*it, "fill", at, s.fill))
             return false;
@@ -347,7 +351,7 @@ bool ReadRecipe(Reader& r, std::string_view name, const json& j, Recipe& out) {
     if (!r.ObjectWithKeys(j, "", {"about", "length", "loop", "loopFade", "channels", "volume", "rms", "tempo", "seed", "echo", "layers"}))
         return false;
     if (!j.contains("length")) return r.Fail("length", "is required");
-    if (!r.Number(j, "length", "", out.length, 0, 30, true)) return false;
+    if (!r.Number(j, "length", "", out.length, 0, kMaxLength, true)) return false;
     int loop = 0;
     if (!r.Choice(j, "loop", "", loop, {"none", "wrap", "crossfade"})) return false;
     out.loop = static_cast<LoopMode>(loop);
@@ -580,11 +584,17 @@ double EventLength(const Envelope& e, double hold) {
     return hold + std::max(e.release, kMinRelease);
 }
 
-void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& out) {
+// Frames an event sounds for, from its first.
+std::int64_t EventFrames(const Layer& l, const Event& ev) {
+    return static_cast<std::int64_t>(std::ceil(EventLength(l.env, ev.hold) * kRate));
+}
+
+// Renders one note into out, whose first sample is frame `origin` of the clip.
+void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& out, std::int64_t origin) {
     const double length = EventLength(l.env, ev.hold);
-    const std::int64_t first = std::llround(ev.start * kRate);
+    const std::int64_t first = std::llround(ev.start * kRate) - origin;
     const std::int64_t count =
-        std::min<std::int64_t>(static_cast<std::int64_t>(std::ceil(length * kRate)), static_cast<std::int64_t>(out.size()) - first);
+        std::min<std::int64_t>(EventFrames(l, ev), static_cast<std::int64_t>(out.size()) - first);
     if (count <= 0) return;
 
     const bool noise = l.wave == Wave::Noise;
@@ -615,13 +625,20 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
         for (auto& s : string) s = rng.Bipolar();
         for (int pass = 0; pass < 2; ++pass)  // a softer pick: less of the initial hiss
             for (std::size_t k = 0; k + 1 < string.size(); ++k) string[k] = 0.5 * (string[k] + string[k + 1]);
+        // The string's averaging keeps whatever offset the pick had: start it centred.
+        double mean = 0;
+        for (double s : string) mean += s;
+        mean /= static_cast<double>(string.size());
+        for (auto& s : string) s -= mean;
     }
     double held = rng.Bipolar();
 
-    Svf filter;
+    Svf filter, second;
     const bool filtered = l.filter.type != FilterType::None;
     const double sweep = (filtered && l.filter.cutoffEnd > 0) ? std::log(l.filter.cutoffEnd / l.filter.cutoff) : 0.0;
+    const bool steep = filtered && l.filter.poles == 4;
     if (filtered) filter.Set(l.filter.cutoff, l.filter.q);
+    if (steep) second.Set(l.filter.cutoff, l.filter.q);
 
     // Pitch and level change slowly: they are worked out once per block of kBlock samples; the
     // level is interpolated across the block, the pitch held (the phase stays continuous).
@@ -705,17 +722,19 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
                             if (ph >= 1.0) ph -= 1.0;
                         }
                         break;
-                    case Wave::Square:
+                    case Wave::Square: {
+                        const double centre = 2.0 * l.duty - 1.0;  // a narrow pulse sits off zero
                         for (int j = 0; j < n; ++j) {
                             double shifted = ph + 1.0 - l.duty;
                             if (shifted >= 1.0) shifted -= 1.0;
-                            double w = (ph < l.duty ? 1.0 : -1.0) + PolyBlep(ph, dt) - PolyBlep(shifted, dt);
+                            double w = (ph < l.duty ? 1.0 : -1.0) - centre + PolyBlep(ph, dt) - PolyBlep(shifted, dt);
                             block[j] += w * a;
                             a *= fadeK;
                             ph += dt;
                             if (ph >= 1.0) ph -= 1.0;
                         }
                         break;
+                    }
                     default: break;
                 }
                 phase[k] = ph;
@@ -723,9 +742,14 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
         }
 
         if (filtered) {
-            if (sweep != 0 && (b & 31) == 0)
-                filter.Set(l.filter.cutoff * std::exp(sweep * (static_cast<double>(b) / kRate / length)), l.filter.q);
+            if (sweep != 0 && (b & 31) == 0) {
+                const double cutoff = l.filter.cutoff * std::exp(sweep * (static_cast<double>(b) / kRate / length));
+                filter.Set(cutoff, l.filter.q);
+                if (steep) second.Set(cutoff, l.filter.q);
+            }
             for (int j = 0; j < n; ++j) block[j] = filter.Process(block[j], l.filter.type);
+            if (steep)
+                for (int j = 0; j < n; ++j) block[j] = second.Process(block[j], l.filter.type);
         }
         float* dst = out.data() + first + b;
         const double step = (levelB - levelA) / kBlock;
@@ -734,7 +758,9 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
 }
 
 // Renders the layers of one clip on helper threads when the clip is long enough to pay for them,
-// handing each layer's buffer over in order; short clips render on the calling thread.
+// handing each layer's buffer over in order; short clips render on the calling thread. Helpers
+// stay at most a few layers ahead of the one taken, so a piece of many long layers never holds
+// all their buffers at once.
 class LayerWorkers {
 public:
     using RenderFn = std::function<void(std::size_t, std::vector<float>&)>;
@@ -743,9 +769,16 @@ public:
             std::min<std::size_t>(layers, std::size_t(std::max(1, SoundSynth::threads.load())));
         if (threads < 2 || layers * frames < kParallelSamples) return;
         buffers_.resize(layers);
+        // Layers finished ahead of their turn wait in memory: no more of them than the budget holds.
+        window_ = std::clamp<std::size_t>(kBufferBudget / std::max<std::size_t>(1, frames * sizeof(float)), 1, threads);
         for (std::size_t t = 0; t < threads; ++t)
             pool_.emplace_back([this] {
                 for (std::size_t li; (li = next_.fetch_add(1)) < buffers_.size();) {
+                    {
+                        std::unique_lock lock(mutex_);
+                        ready_.wait(lock, [&] { return stop_ || li < taken_ + window_; });
+                        if (stop_) return;
+                    }
                     render_(li, buffers_[li]);
                     std::lock_guard lock(mutex_);
                     done_[li] = true;
@@ -754,20 +787,30 @@ public:
             });
     }
     ~LayerWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_all();
         next_ = buffers_.size();
         for (auto& t : pool_) t.join();
     }
-    // Layer li, rendered (waiting for it if a helper has it) into out.
+    // Layer li, rendered (waiting for it if a helper has it) into out. Layers are taken in order.
     void Take(std::size_t li, std::vector<float>& out) {
         if (pool_.empty()) return render_(li, out);
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] { return bool(done_[li]); });
         out = std::move(buffers_[li]);
         buffers_[li] = {};
+        taken_ = li + 1;
+        ready_.notify_all();
     }
 
 private:
+    std::size_t window_ = 0, taken_ = 0;
+    bool stop_ = false;
     static constexpr std::size_t kParallelSamples = 1 << 18;  // below it, threads cost more than they save
+    static constexpr std::size_t kBufferBudget = std::size_t(24) << 20;  // bytes of layer buffers at once
     RenderFn render_;
     std::vector<std::vector<float>> buffers_;
     std::vector<char> done_;
@@ -818,10 +861,9 @@ std::shared_ptr<const SoundSynth::Score> ComposeRecipe(std::string_view name, Re
 
 std::int64_t LoopFrames(const Recipe& rec) { return std::llround(rec.length * kRate); }
 
-std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::string& error) {
+std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& error) {
     const Recipe& rec = score.rec;
     const auto& events = score.events;
-    const std::string_view name = score.name;
     const double reach = score.reach;
     const std::int64_t loopFrames = LoopFrames(rec);
     const double fade = rec.loop == LoopMode::Crossfade ? rec.loopFade : 0.0;
@@ -840,26 +882,40 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
     const int channels = rec.channels;
     std::vector<std::vector<float>> bus(channels, std::vector<float>(static_cast<std::size_t>(renderFrames), 0.0f));
     // Each layer is rendered into a buffer of its own with its own noise, so layers may be made
-    // side by side; they are summed in their order, which keeps every sample the same.
+    // side by side; they are summed in their order, which keeps every sample the same. A buffer
+    // spans only the frames its layer sounds in (a section of a longer piece).
+    std::vector<std::int64_t> spanStart(rec.layers.size(), 0), spanEnd(rec.layers.size(), 0);
+    for (std::size_t li = 0; li < rec.layers.size(); ++li) {
+        if (events[li].empty()) continue;
+        std::int64_t lo = renderFrames, hi = 0;
+        for (auto& ev : events[li]) {
+            const std::int64_t first = std::llround(ev.start * kRate);
+            lo = std::min(lo, first);
+            hi = std::max(hi, first + EventFrames(rec.layers[li], ev));
+        }
+        spanStart[li] = std::clamp<std::int64_t>(lo, 0, renderFrames);
+        spanEnd[li] = std::clamp<std::int64_t>(hi, spanStart[li], renderFrames);
+    }
     auto renderLayer = [&](std::size_t li, std::vector<float>& out) {
-        out.assign(static_cast<std::size_t>(renderFrames), 0.0f);
+        out.assign(static_cast<std::size_t>(spanEnd[li] - spanStart[li]), 0.0f);
         Rng rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull));
-        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out);
+        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out, spanStart[li]);
     };
     LayerWorkers workers(rec.layers.size(), static_cast<std::size_t>(renderFrames), renderLayer);
     std::vector<float> scratch;
     for (std::size_t li = 0; li < rec.layers.size(); ++li) {
         const Layer& l = rec.layers[li];
         workers.Take(li, scratch);
+        const auto at = static_cast<std::size_t>(spanStart[li]);
         if (channels == 1) {
-            for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][i] += scratch[i];
+            for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][at + i] += scratch[i];
         } else {  // constant-power pan
             double angle = (l.pan + 1.0) * std::numbers::pi / 4.0;
             float gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
             float gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
             for (std::size_t i = 0; i < scratch.size(); ++i) {
-                bus[0][i] += scratch[i] * gl;
-                bus[1][i] += scratch[i] * gr;
+                bus[0][at + i] += scratch[i] * gl;
+                bus[1][at + i] += scratch[i] * gr;
             }
         }
     }
@@ -876,34 +932,51 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
     }
 
-    std::vector<std::vector<float>> final(channels, std::vector<float>(static_cast<std::size_t>(loopFrames), 0.0f));
+    // Folded to the clip's length in place (a long piece's buffers are tens of megabytes).
     const std::size_t n = static_cast<std::size_t>(loopFrames);
-    for (int c = 0; c < channels; ++c) {
-        auto& src = bus[c];
-        auto& dst = final[c];
+    for (auto& ch : bus) {
         if (rec.loop == LoopMode::Wrap) {
-            for (std::size_t start = 0; start < src.size(); start += n) {
-                const std::size_t end = std::min(src.size(), start + n);
-                for (std::size_t i = start; i < end; ++i) dst[i - start] += src[i];
+            for (std::size_t start = n; start < ch.size(); start += n) {
+                const std::size_t end = std::min(ch.size(), start + n);
+                for (std::size_t i = start; i < end; ++i) ch[i - start] += ch[i];
             }
+        } else if (rec.loop == LoopMode::Crossfade) {
+            const std::size_t fn = ch.size() - n;
+            for (std::size_t i = 0; i < fn; ++i) {
+                double w = (i + 0.5) / fn * std::numbers::pi / 2;
+                ch[i] = static_cast<float>(ch[i] * std::sin(w) + ch[n + i] * std::cos(w));
+            }
+        }
+        ch.resize(n);
+    }
+    auto& final = bus;
+
+    // Take out whatever offset is left (envelopes and soft edges leave a little): summed over
+    // many voices it would push the mix off centre. A loop loses its exact mean, so its seam
+    // stays seamless; a one-shot goes through a DC blocker (about 10 Hz), so its silences stay
+    // silent.
+    for (auto& ch : final) {
+        if (rec.loop != LoopMode::None) {
+            double mean = 0;
+            for (float s : ch) mean += s;
+            mean /= static_cast<double>(std::max<std::size_t>(1, ch.size()));
+            for (float& s : ch) s -= static_cast<float>(mean);
         } else {
-            std::copy(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(n), dst.begin());
-            if (rec.loop == LoopMode::Crossfade) {
-                std::size_t fn = src.size() - n;
-                for (std::size_t i = 0; i < fn; ++i) {
-                    double w = (i + 0.5) / fn * std::numbers::pi / 2;
-                    dst[i] = static_cast<float>(src[i] * std::sin(w) + src[n + i] * std::cos(w));
-                }
+            constexpr double kPole = 1.0 - kTwoPi * 10.0 / kRate;
+            double lastIn = 0, lastOut = 0;
+            for (float& s : ch) {
+                lastOut = s - lastIn + kPole * lastOut;
+                lastIn = s;
+                s = static_cast<float>(lastOut);
             }
         }
     }
-
     float peak = 0.0f;
     for (auto& ch : final)
         for (float s : ch) peak = std::max(peak, std::fabs(s));
     if (!(peak > 1e-5f)) {
         error = "renders silence";
-        return nullptr;
+        return {};
     }
     // Peak normalising by default; with an rms target the level follows loudness instead and
     // the peaks that would pass the volume ceiling are rounded off by a soft knee.
@@ -937,7 +1010,7 @@ std::shared_ptr<AudioClip> PerformScore(const SoundSynth::Score& score, std::str
         }
         for (int c = 0; c < channels; ++c) samples[i * channels + c] = shape(final[c][i] * scale) * (g / scale);
     }
-    return std::make_shared<AudioClip>(std::string(name), AudioClip::kSampleRate, channels, std::move(samples));
+    return samples;
 }
 
 }  // namespace
@@ -988,8 +1061,12 @@ std::shared_ptr<const SoundSynth::Score> SoundSynth::ComposeText(std::string_vie
 std::int64_t SoundSynth::Frames(const Score& score) { return LoopFrames(score.rec); }
 int SoundSynth::Channels(const Score& score) { return score.rec.channels; }
 
+std::vector<float> SoundSynth::PerformSamples(const Score& score, std::string& error) { return PerformScore(score, error); }
+
 std::shared_ptr<AudioClip> SoundSynth::Perform(const Score& score, std::string& error) {
-    return PerformScore(score, error);
+    auto samples = PerformScore(score, error);
+    if (samples.empty()) return nullptr;
+    return std::make_shared<AudioClip>(score.name, AudioClip::kSampleRate, score.rec.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Render(std::string_view name, const nlohmann::json& recipe, std::string& error) {

@@ -4,7 +4,7 @@
 //
 // Recipe (every key is optional unless marked; an unknown key is an error, to catch typos):
 //
-//   length     seconds, required, (0, 30]. The clip is exactly this long; for a loop it is the
+//   length     seconds, required, (0, 60]. The clip is exactly this long; for a loop it is the
 //              loop's period.
 //   loop       "none" (default) | "wrap" | "crossfade". "wrap" folds whatever sounds past the end
 //              (note tails, echoes) back onto the start: right for note sequences whose bars
@@ -49,7 +49,9 @@
 //   vibrato    {"rate": Hz, "depth": semitones, "delay": s}.
 //   tremolo    {"rate": Hz, "depth": 0..1}: the amplitude wobbles (engines, flutter).
 //   filter     {"type": "lowpass" (default) | "highpass" | "bandpass", "cutoff": Hz,
-//              "cutoffEnd": Hz (sweeps over the note), "q": 0.5..20 (default 0.707)}.
+//              "cutoffEnd": Hz (sweeps over the note), "q": 0.5..20 (default 0.707),
+//              "poles": 2 (default) | 4 (a second stage: twice as steep, e.g. to keep a bed
+//              of noise from hissing across the whole band)}.
 //   sequence   {"notes": "C5:1 E5 G5:2 r:1 C5+E5+G5:2", "tempo": bpm, "step": beats (default 1),
 //              "gate": 0..1 (default 0.85), "start": s, "transpose": semitones,
 //              "repeat": n (default 1) | "fill": true (repeat until the clip ends)}.
@@ -68,6 +70,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -99,6 +102,9 @@ public:
     static std::int64_t Frames(const Score& score);  // frames of the clip Perform will make
     static int Channels(const Score& score);
     static std::shared_ptr<AudioClip> Perform(const Score& score, std::string& error);
+    // The same samples, interleaved, for a clip made elsewhere (see AudioClip::Fill); empty on
+    // failure.
+    static std::vector<float> PerformSamples(const Score& score, std::string& error);
 
     // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
     // samples are the same whatever the number.

@@ -168,7 +168,10 @@ std::shared_ptr<Asset> AssetBundle::Sound(std::string_view name) const {
         std::string error = "no sound data";
         std::shared_ptr<AudioClip> clip;
         if (!sound.text.empty()) clip = SoundBank::LoadWavBytes(sound.text, std::string(name), error);
-        else if (sound.document) clip = SoundSynth::Render(name, *sound.document, error);
+        else if (sound.document) {
+            if (auto score = SoundSynth::Compose(name, *sound.document, error))
+                clip = SoundBank::MakeLater(std::move(score), std::string(name), "bundle " + name_ + ": " + std::string(name));
+        }
         if (!clip) {
             Log::Error("The asset bundle " + name_ + ": sound " + std::string(name) + ": " + error);
             return nullptr;

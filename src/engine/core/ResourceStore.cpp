@@ -35,7 +35,7 @@ std::filesystem::path ExecutableDir() {
 }  // namespace
 
 std::filesystem::path ResourceStore::FindContentDir(const std::filesystem::path& exeDir, const char* env) {
-    // Installed: <prefix>/bin/skyhop beside <prefix>/share/skyhop. Build tree: the build folder
+    // Installed: <prefix>/games/skyhop beside <prefix>/share/skyhop. Build tree: the build folder
     // (and its tests/ and bench/ folders below it) carries a "content" link to the sources'.
     // Both are relative to the executable, so a moved install or build folder keeps working.
     if (!exeDir.empty())

@@ -118,15 +118,18 @@ void World::DestroyNow(GameObject* object) {
     std::vector<GameObject*> subtree{object};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    // By index: an OnDisable or OnDestroy may add a component (a closing tween), which moves the
+    // list; the added one is taken down with the rest.
     for (GameObject* o : subtree)
-        for (auto& c : o->components_) {
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
             Deactivate(*c);
             StopRoutines(*c);
         }
     for (GameObject* o : subtree) o->destroyed_ = true;
     collectDue_ = true;
     for (GameObject* o : subtree) {
-        for (auto& c : o->components_) DestroyNow(c.get());
+        for (std::size_t k = 0; k < o->components_.size(); ++k) DestroyNow(o->components_[k].get());
         EachSystem([&](WorldSystem& s) { s.OnDestroying(*o); });
     }
     if (object->parent_)

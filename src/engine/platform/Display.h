@@ -42,6 +42,14 @@ public:
     Event<glm::ivec2> resized;
     glm::ivec2 size() const { return size_; }
 
+    // Asks that the screen stay awake through this frame (the player is flying and may not touch
+    // anything for a while). A window lets the screensaver run in every frame nobody asks: on
+    // the menus, while paused or minimised.
+    void KeepAwake() { keepAwake_ = true; }
+    static void KeepAwake(World& world) {
+        if (Display* display = Of(world)) display->KeepAwake();
+    }
+
     // The world's display, if it has one.
     static Display* Of(World& world) { return world.GetSystem<Display>(); }
 
@@ -50,8 +58,11 @@ protected:
     void StartSize(glm::ivec2 size) { size_ = size; }
     // Tells the platform the screen's size and raises `resized` when it differs from the last.
     void NoteSize(glm::ivec2 size);
+    // Whether a frame since the last call asked to keep the screen awake; clears the request.
+    bool TakeKeepAwake() { return std::exchange(keepAwake_, false); }
 
 private:
+    bool keepAwake_ = false;
     glm::ivec2 size_{0};
 };
 

@@ -47,6 +47,12 @@ void Input::Wheel(Vec2 notches, Vec2 position) {
     wheelAt_ = position;
 }
 
+void Input::HoldBackFrom(const Fed& first) {
+    queue_.erase(queue_.begin(), queue_.begin() + (&first - queue_.data()));
+    if (!touches_.empty()) mouse_ = touches_.front().position;
+    touchesRead.Invoke();
+}
+
 void Input::BeginFrame() {
     wheel_ = wheelPending_;
     wheelPending_ = {0, 0};
@@ -83,12 +89,7 @@ void Input::BeginFrame() {
                     t->deltaPosition += f.position - t->position;
                     t->position = f.position;
                     // A finger pressed and lifted between two frames still shows its Began frame.
-                    if (t->phase == TouchPhase::Began) {
-                        queue_.erase(queue_.begin(), queue_.begin() + (&f - queue_.data()));
-                        mouse_ = touches_.front().position;
-                        touchesRead.Invoke();
-                        return;  // the rest of the queue waits for the next frame
-                    }
+                    if (t->phase == TouchPhase::Began) return HoldBackFrom(f);
                     t->phase = TouchPhase::Ended;
                 }
                 break;
@@ -97,6 +98,8 @@ void Input::BeginFrame() {
                 keys_[int(f.key)].held = true;
                 break;
             case Fed::KeyRelease:
+                // Likewise a quick tap: the key is held for the frame it went down in.
+                if (keys_[int(f.key)].down) return HoldBackFrom(f);
                 if (keys_[int(f.key)].held) keys_[int(f.key)].up = true;
                 keys_[int(f.key)].held = false;
                 break;

@@ -74,6 +74,9 @@ private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
+    // Ends this frame's reading at `first`, which with the rest of the queue waits for the next.
+    void HoldBackFrom(const Fed& first);
+
     std::vector<Fed> queue_;
     std::vector<Touch> touches_;
     KeyState keys_[int(Key::Count)];

@@ -9,6 +9,13 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/Log.h"
 
 namespace sky {
@@ -20,8 +27,12 @@ namespace {
 constexpr int kApplicationId = 0x534B5948;
 // Bump with a migration when the table changes; files of an unknown version are set aside.
 constexpr int kSchemaVersion = 1;
-// Long enough to wait out a backup tool reading the file, short enough not to stall a frame much.
+// How long one write waits for a lock another program holds; on the worker, so no frame waits.
 constexpr int kBusyTimeoutMs = 1000;
+// The pause before a refused write is tried again.
+constexpr int kRetryMs = 1000;
+// The last try when the store closes waits longer: after it the change is lost.
+constexpr int kExitBusyTimeoutMs = 3000;
 
 // `value` has no declared type on purpose: SQLite then keeps 42 and "42" apart instead of
 // converting one into the other.
@@ -81,11 +92,46 @@ int QueryInt(sqlite3* db, const char* sql, int& out) {
     return SQLITE_OK;
 }
 
-std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
-
 }  // namespace
 
 KeyValueStore::~KeyValueStore() { Close(); }
+
+namespace {
+
+// Held while a copy of the game looks at, builds or repairs the file, so two copies starting
+// together never see each other's half-made store. Unlocked when the folder is closed, also by
+// a killed process. Where the file system cannot lock, the store goes on without it.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+void RemoveWithJournal(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(WithSuffix(file, "-journal"), ec);
+}
+
+}  // namespace
 
 bool KeyValueStore::Open(const fs::path& file) {
     Close();
@@ -98,21 +144,33 @@ bool KeyValueStore::Open(const fs::path& file) {
     }
     path_ = target;
 
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::create_directories(folder, ec);
     if (ec) {
         Log::Error("KeyValueStore: cannot create the folder of " + target.string() + " (" +
                    ec.message() + "); values are kept in memory only this run");
         return false;
     }
 
+    FolderLock lock(folder);
     std::string reason;
-    OpenResult result = OpenResult::Unusable;
-    // SQLite takes an empty file for a new database, but a store that was ever saved is never
-    // empty: something cut it short, so it is damage like any other.
-    if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == 0 && !ec)
-        reason = "the file is empty";
-    else
-        result = OpenDatabase(target.string(), reason);
+    // An empty file is what a first start leaves when it is killed or the disk fills before the
+    // store was made (earlier versions made it in place): it never held a value, so it is
+    // replaced, not kept as damage. A leftover journal of it would empty the new store again.
+    const bool empty = fs::is_regular_file(target, ec) && fs::file_size(target, ec) == 0 && !ec;
+    if (empty) {
+        Log::Info("KeyValueStore: " + target.string() +
+                  " was left empty by an earlier start; making a new store");
+        RemoveWithJournal(target);
+    }
+    if (fs::symlink_status(target, ec).type() == fs::file_type::not_found &&
+        !CreateAside(target, reason)) {
+        Log::Error("KeyValueStore: cannot create " + target.string() + " (" + reason +
+                   "); values are kept in memory only this run");
+        return false;
+    }
+
+    OpenResult result = OpenDatabase(target.string(), reason);
     if (result == OpenResult::Unusable) {
         fs::path aside;
         if (!SetAside(target, aside)) {
@@ -122,38 +180,77 @@ bool KeyValueStore::Open(const fs::path& file) {
         }
         Log::Warning("KeyValueStore: " + target.string() + " is not a usable store (" + reason +
                      "); moved it to " + aside.string() + " and started an empty store");
-        result = OpenDatabase(target.string(), reason);
+        result = CreateAside(target, reason) ? OpenDatabase(target.string(), reason)
+                                             : OpenResult::Failed;
     }
     if (result != OpenResult::Ok) {
         Log::Error("KeyValueStore: cannot open " + target.string() + " (" + reason +
                    "); values are kept in memory only this run");
         return false;
     }
+    StartWriter();
     return true;
+}
+
+// The new store is made whole under another name and then linked into place, so the real name
+// only ever shows a complete store. link() refuses to replace a file another copy put there.
+bool KeyValueStore::CreateAside(const fs::path& target, std::string& reason) {
+    const fs::path building = WithSuffix(target, ".new");
+    RemoveWithJournal(building);  // the remains of a start killed while building
+    OpenResult made = OpenDatabase(building.string(), reason);
+    CloseDatabase();
+    values_.clear();
+    if (made != OpenResult::Ok) {
+        RemoveWithJournal(building);
+        return false;
+    }
+    bool placed = ::link(building.c_str(), target.c_str()) == 0 || errno == EEXIST;
+    std::error_code ec;
+    if (!placed && (errno == EPERM || errno == ENOTSUP || errno == EXDEV || errno == EMLINK)) {
+        // No hard links here (some removable or network file systems); the folder lock keeps
+        // the rename from replacing another copy's store.
+        fs::rename(building, target, ec);
+        placed = !ec;
+        if (ec) reason = ec.message();
+    } else if (!placed) {
+        reason = std::strerror(errno);
+    }
+    fs::remove(building, ec);
+    return placed;
+}
+
+void KeyValueStore::StartWriter() {
+    stop_ = false;
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void KeyValueStore::StopWriter() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
 }
 
 bool KeyValueStore::OpenInMemory() {
     Close();
-    std::string reason;
-    if (OpenDatabase(":memory:", reason) == OpenResult::Ok) return true;
-    Log::Error("KeyValueStore: cannot open a memory store (" + reason + ")");
-    return false;
+    return true;
 }
 
 void KeyValueStore::Close() {
-    if (db_ && (wipeUnsaved_ || !unsaved_.empty())) Flush("the last changes");
+    StopWriter();
+    ReportWrites();
     CloseDatabase();
     values_.clear();
-    unsaved_.clear();
-    wipeUnsaved_ = false;
+    pending_.clear();
+    wipePending_ = false;
+    failing_ = false;
     path_.clear();
 }
 
 void KeyValueStore::CloseDatabase() {
-    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
-        sqlite3_finalize(*statement);
-        *statement = nullptr;
-    }
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -267,7 +364,6 @@ KeyValueStore::OpenResult KeyValueStore::CheckAndLoad(std::string& reason) {
                      " unreadable entries in " + path_.string());
     }
 
-    if (!PrepareWrites(reason)) return OpenResult::Unusable;
     return OpenResult::Ok;
 }
 
@@ -278,20 +374,6 @@ bool KeyValueStore::CreateSchema(std::string& reason) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     reason = "cannot create the table: " + Message(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-}
-
-bool KeyValueStore::PrepareWrites(std::string& reason) {
-    // Kept for the life of the connection; writes only rebind them.
-    if (Prepare(db_,
-                "INSERT INTO kv (key, value) VALUES (?1, ?2)"
-                " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                &upsert_) == SQLITE_OK &&
-        Prepare(db_, "DELETE FROM kv WHERE key = ?1", &delete_) == SQLITE_OK &&
-        Prepare(db_, "DELETE FROM kv", &deleteAll_) == SQLITE_OK) {
-        return true;
-    }
-    reason = "its table does not fit: " + Message(db_);
     return false;
 }
 
@@ -339,30 +421,63 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view fall
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), Value(value));
-    MarkUnsaved(key);
-    Flush(Quoted(key));
+    Queue(key, Value(value));
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), Value(std::string(value)));
-    MarkUnsaved(key);
-    Flush(Quoted(key));
+    Queue(key, Value(std::string(value)));
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    MarkUnsaved(key);
-    Flush("the deletion of " + Quoted(key));
+    Queue(key, std::nullopt);
 }
 
 void KeyValueStore::DeleteAll() {
     values_.clear();
-    unsaved_.clear();
-    wipeUnsaved_ = true;
-    Flush("the deletion of all keys");
+    if (!db_) return;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.clear();
+        wipePending_ = true;
+        ++wipes_;
+    }
+    wake_.notify_all();
+    ReportWrites();
 }
 
-void KeyValueStore::MarkUnsaved(std::string_view key) { unsaved_.emplace(key); }
+void KeyValueStore::Queue(std::string_view key, std::optional<Value> value) {
+    if (!db_) return;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.insert_or_assign(std::string(key), std::move(value));
+    }
+    wake_.notify_all();
+    ReportWrites();
+}
+
+bool KeyValueStore::WaitSaved() {
+    bool saved = true;
+    if (writer_.joinable()) {
+        std::unique_lock lock(mutex_);
+        const unsigned long before = tries_;
+        auto waiting = [&] { return wipePending_ || !pending_.empty() || busy_; };
+        attempted_.wait(lock, [&] { return !waiting() || (tries_ > before && !busy_ && failing_); });
+        saved = !waiting();
+    }
+    ReportWrites();
+    return saved;
+}
+
+void KeyValueStore::ReportWrites() {
+    std::vector<std::pair<LogLevel, std::string>> reports;
+    {
+        std::lock_guard lock(mutex_);
+        reports.swap(reports_);
+    }
+    for (auto& [level, text] : reports) Log::Write(level, text);
+}
 
 namespace {
 std::atomic<unsigned long> fileWrites{0};
@@ -370,45 +485,113 @@ std::atomic<unsigned long> fileWrites{0};
 
 unsigned long KeyValueStore::FileWrites() { return fileWrites; }
 
-void KeyValueStore::Flush(std::string_view what) {
-    if (!db_) return;
-    // Each write commits on its own: there is never an open transaction a crash could lose.
-    std::string error;
-    if (wipeUnsaved_) {
-        StatementUse use(deleteAll_);
-        if (sqlite3_step(deleteAll_) == SQLITE_DONE) {
-            wipeUnsaved_ = false;
-        } else {
-            error = Message(db_);
+void KeyValueStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    auto retryAt = std::chrono::steady_clock::now();
+    bool lastTry = false;
+    for (;;) {
+        const bool work = wipePending_ || !pending_.empty();
+        if (!work && stop_) break;
+        if (!work) {
+            wake_.wait(lock);
+            continue;
         }
+        // After a failure, wait a moment (or for the next change, or the exit) before trying again.
+        if (failing_ && !stop_ && std::chrono::steady_clock::now() < retryAt) {
+            wake_.wait_until(lock, retryAt);
+            retryAt = std::chrono::steady_clock::now();  // a change or a stop also retries
+            continue;
+        }
+        lastTry = stop_;
+        const bool wipe = wipePending_;
+        const unsigned wipes = wipes_;
+        Changes batch;
+        batch.swap(pending_);
+        wipePending_ = false;
+        busy_ = true;
+        lock.unlock();
+
+        // Waiting on a lock here costs no frame; at exit it is the last chance, so wait longer.
+        sqlite3_busy_timeout(db_, lastTry ? kExitBusyTimeoutMs : kBusyTimeoutMs);
+        std::string error;
+        const bool ok = WriteBatch(wipe, batch, error);
+
+        lock.lock();
+        busy_ = false;
+        ++tries_;
+        const size_t count = batch.size() + (wipe ? 1 : 0);
+        if (ok) {
+            ++fileWrites;
+            if (failing_) {
+                reports_.emplace_back(LogLevel::Info, "KeyValueStore: saved the waiting changes to " +
+                                                          path_.string());
+            }
+            failing_ = false;
+        } else {
+            // Put the batch back under anything newer: a later change of a key wins, and a later
+            // DeleteAll drops it altogether.
+            if (wipes == wipes_) {
+                wipePending_ = wipePending_ || wipe;
+                for (auto& [key, value] : batch) pending_.try_emplace(key, std::move(value));
+            }
+            const size_t waiting = pending_.size() + (wipePending_ ? 1 : 0);
+            if (lastTry) {
+                reports_.emplace_back(LogLevel::Error,
+                                      "KeyValueStore: could not save " + std::to_string(waiting) +
+                                          " change(s) to " + path_.string() + " before closing (" +
+                                          error + "); they are lost");
+                pending_.clear();
+                wipePending_ = false;
+            } else if (!failing_) {
+                reports_.emplace_back(
+                    LogLevel::Warning,
+                    "KeyValueStore: could not save " + std::to_string(count) + " change(s) to " +
+                        path_.string() + " (" + error + "); kept in memory, " +
+                        std::to_string(waiting) + " change(s) waiting, trying again");
+            }
+            failing_ = true;
+            retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
+        }
+        attempted_.notify_all();
     }
-    for (auto it = unsaved_.begin(); error.empty() && it != unsaved_.end();) {
-        if (WriteKey(*it, error)) it = unsaved_.erase(it);
-    }
-    if (!path_.empty()) ++fileWrites;
-    if (error.empty()) return;
-    size_t waiting = unsaved_.size() + (wipeUnsaved_ ? 1 : 0);
-    Log::Error("KeyValueStore: could not save " + std::string(what) + " to " +
-               (path_.empty() ? std::string("the memory store") : path_.string()) + " (" + error +
-               "); kept in memory for this run, " + std::to_string(waiting) +
-               " change(s) waiting to be written");
 }
 
-bool KeyValueStore::WriteKey(const std::string& key, std::string& error) {
-    auto it = values_.find(key);
-    sqlite3_stmt* statement = it == values_.end() ? delete_ : upsert_;
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    if (it != values_.end()) {
-        if (const int* number = std::get_if<int>(&it->second)) {
-            sqlite3_bind_int(statement, 2, *number);
-        } else {
-            BindText(statement, 2, std::get<std::string>(it->second));
+bool KeyValueStore::WriteBatch(bool wipe, const Changes& changes, std::string& error) {
+    // One transaction: the batch reaches the file whole or not at all.
+    auto fail = [&] {
+        error = Message(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (wipe && sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    sqlite3_stmt* raw = nullptr;
+    if (Prepare(db_,
+                "INSERT INTO kv (key, value) VALUES (?1, ?2)"
+                " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                &raw) != SQLITE_OK)
+        return fail();
+    Statement upsert(raw);
+    raw = nullptr;
+    if (Prepare(db_, "DELETE FROM kv WHERE key = ?1", &raw) != SQLITE_OK) return fail();
+    Statement erase(raw);
+    for (const auto& [key, value] : changes) {
+        sqlite3_stmt* statement = value ? upsert.get() : erase.get();
+        StatementUse use(statement);
+        BindText(statement, 1, key);
+        if (value) {
+            if (const int* number = std::get_if<int>(&*value)) {
+                sqlite3_bind_int(statement, 2, *number);
+            } else {
+                BindText(statement, 2, std::get<std::string>(*value));
+            }
         }
+        if (sqlite3_step(statement) != SQLITE_DONE) return fail();
     }
-    if (sqlite3_step(statement) == SQLITE_DONE) return true;
-    error = Message(db_);
-    return false;
+    // COMMIT can be told the file is busy (a reader still on it) and leave the transaction open.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return true;
 }
 
 }  // namespace sky

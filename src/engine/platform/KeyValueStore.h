@@ -1,28 +1,40 @@
 // Persistent key-value store of integers and texts, kept in one SQLite file.
 //
-// Every Set/Delete is its own committed transaction (rollback journal, synchronous=FULL), so a
-// crash or a killed process loses nothing that a call has already returned from. All values are
-// also held in memory: reads never touch the disk, and a write the disk refuses (read-only
-// medium, file locked by another program) is logged and kept in memory for the rest of the run;
-// it is retried with the next write.
+// All values are held in memory: reads never touch the disk. Writes go to the file from a worker
+// thread, so a slow disk or a file another program has locked never holds up a frame. Each batch
+// of changes is one committed transaction (rollback journal, synchronous=FULL). A write the file
+// refuses stays waiting and is tried again a moment later, with the next change, and once more
+// (waiting longer for the lock) when the store closes; only then is it given up, with an error.
+//
+// Several copies of the game may share one file: each writes only the keys it changed, and a new
+// file is built beside the real one and moved into place whole, under a lock on the folder, so a
+// copy never sees another's half-made file. A file left empty by a first start that was cut
+// short (killed, disk full) held nothing and is simply replaced.
 //
 // A file that is not a usable store (not a database, damaged, truncated, of another program or
 // of an unknown schema version) is logged, renamed to "<file>.corrupt" (".corrupt.1", ... when
 // taken) and replaced by an empty store. A file that cannot be opened at all (no permission,
 // locked, a directory) is left alone and the store runs in memory only.
 //
-// Not thread-safe: use it from the game thread.
+// Call it from one thread (the game thread); the worker is its own business.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace sky {
 
@@ -38,11 +50,12 @@ public:
     bool Open(const std::filesystem::path& file);
     // A store that lives only as long as this object; for tests of other components.
     bool OpenInMemory();
-    // Closes the file and forgets every value. Until the next Open, values live in memory only.
+    // Writes what is still waiting (waiting a few seconds for a lock), then closes the file and
+    // forgets every value. Until the next Open, values live in memory only.
     void Close();
 
     // True while values are being saved to a file (false in memory mode or after a failed Open).
-    bool IsPersistent() const { return db_ != nullptr && !path_.empty(); }
+    bool IsPersistent() const { return db_ != nullptr; }
     const std::filesystem::path& Path() const { return path_; }
     // Writes to files that every store in the process has committed; the browser build copies
     // its storage back to the device when this moves.
@@ -57,30 +70,48 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Blocks until every change made so far is in the file, or the worker's next try has failed.
+    // True when nothing is waiting. For tests and tools; the game never waits.
+    bool WaitSaved();
+    // Logs what the worker has to say (a failed or a recovered write) on the calling thread, as
+    // log sinks expect. The game calls it every frame; Set*, WaitSaved and Close call it too.
+    void ReportWrites();
+
 private:
     using Value = std::variant<int, std::string>;
+    // A key's newest value, or nothing for a deletion.
+    using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
     enum class OpenResult { Ok, Unusable, Failed };
 
     OpenResult OpenDatabase(const std::string& name, std::string& reason);
     OpenResult CheckAndLoad(std::string& reason);
     bool CreateSchema(std::string& reason);
-    bool PrepareWrites(std::string& reason);
+    bool CreateAside(const std::filesystem::path& target, std::string& reason);
     bool SetAside(const std::filesystem::path& file, std::filesystem::path& aside);
     void CloseDatabase();
-    void MarkUnsaved(std::string_view key);
-    void Flush(std::string_view what);
-    bool WriteKey(const std::string& key, std::string& error);
+    void Queue(std::string_view key, std::optional<Value> value);
+    void StartWriter();
+    void StopWriter();
+    void WriterLoop();
+    bool WriteBatch(bool wipe, const Changes& changes, std::string& error);
 
     std::filesystem::path path_;
     std::map<std::string, Value, std::less<>> values_;
-    // Keys whose newest value is not on disk yet, and a DeleteAll that has not reached it.
-    std::set<std::string, std::less<>> unsaved_;
-    bool wipeUnsaved_ = false;
-
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
-    sqlite3_stmt* deleteAll_ = nullptr;
+
+    // Shared with the worker, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;      // work, a stop, or a retry is due
+    std::condition_variable attempted_; // the worker finished a try
+    Changes pending_;
+    bool wipePending_ = false;          // a DeleteAll that has not reached the file
+    unsigned wipes_ = 0;                // DeleteAll calls so far; a wipe drops older failed writes
+    bool busy_ = false;                 // a batch is being written
+    bool failing_ = false;              // the last try failed
+    bool stop_ = false;
+    unsigned long tries_ = 0;
+    std::vector<std::pair<LogLevel, std::string>> reports_;
+    std::thread writer_;
 };
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
@@ -39,9 +40,27 @@ SystemLanguage Platform::CurrentLanguage() {
 
 bool Platform::UsesChinese() { return UsesChinese(CurrentLanguage()); }
 
+std::string Platform::LanguageFromEnvironment(const std::function<const char*(const char*)>& get) {
+    // The order gettext reads them in: the LANGUAGE list (its first entry), then the locale that
+    // sets the messages' language, LC_ALL over LC_MESSAGES over LANG.
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = get(var);
+        if (!v || !*v) continue;
+        std::string value(v);
+        if (std::string_view(var) == "LANGUAGE") value = value.substr(0, value.find(':'));
+        value = value.substr(0, value.find_first_of(".@"));
+        if (value.empty()) continue;
+        // The plain C locale is the system's untranslated one: English.
+        return value == "C" || value == "POSIX" ? "en" : value;
+    }
+    return "";
+}
+
 std::string Platform::DetectLanguageCode() {
+    // SDL reads LANG before the others, so the environment is read here first, in its own order.
+    std::string code = LanguageFromEnvironment([](const char* var) { return std::getenv(var); });
+    if (!code.empty()) return code;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string code;
         if (locales[0].language) {
             code = locales[0].language;
             if (locales[0].country) code += std::string("-") + locales[0].country;
@@ -49,9 +68,6 @@ std::string Platform::DetectLanguageCode() {
         SDL_free(locales);
         if (!code.empty()) return code;
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v && std::string_view(v) != "C" && std::string_view(v) != "POSIX")
-            return std::string(v).substr(0, std::string(v).find('.'));
     return "en";
 }
 

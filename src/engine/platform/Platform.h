@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,12 @@ public:
     static bool UsesChinese();
     // The current world's device language; English when there is none.
     static SystemLanguage CurrentLanguage();
-    // The device's own language (SDL's preferred locales, then $LANG).
+    // The device's own language: the environment (below), else SDL's preferred locales, else "en".
     static std::string DetectLanguageCode();
+    // The language the environment asks for, read through `get` (getenv): LANGUAGE's first
+    // entry, then LC_ALL, LC_MESSAGES and LANG, without codeset or modifier; "en" for the C
+    // locale, empty when none is set.
+    static std::string LanguageFromEnvironment(const std::function<const char*(const char*)>& get);
 
     RuntimePlatform platform() const { return platform_; }
     void SetPlatform(RuntimePlatform p) { platform_ = p; }

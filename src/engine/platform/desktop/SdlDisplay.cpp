@@ -46,27 +46,41 @@ void SetIcon(SDL_Window* window) {
     }
 }
 
-// A window asked larger than the desktop it opens on is made to fit, with a warning that
-// names both sizes.
-void FitToDesktop(SDL_Window* window) {
+// Smaller than this the title and the buttons no longer fit; the window manager keeps it.
+constexpr int kMinWidth = 640, kMinHeight = 360;
+// Narrower than 4:3 the screens crop their sides (the title word first).
+constexpr float kMinAspect = 4.0f / 3.0f;
+
+// Opens at two thirds of the desktop's shorter side in 16:9 (`chooseSize`), or keeps the size the
+// player asked for; either way made to fit inside the desktop, keeping its shape.
+void FitToDesktop(SDL_Window* window, bool chooseSize) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (w <= usable.w && h <= usable.h) return;
-    // Keep the aspect the player asked for.
-    const float scale = std::min(float(usable.w) / float(w), float(usable.h) / float(h));
-    const int fw = std::max(64, int(float(w) * scale)), fh = std::max(64, int(float(h) * scale));
-    Log::Warning("window: " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the desktop (" +
-                 std::to_string(usable.w) + "x" + std::to_string(usable.h) + "), opening at " + std::to_string(fw) +
-                 "x" + std::to_string(fh));
-    SDL_SetWindowSize(window, fw, fh);
+    const int askedW = w, askedH = h;
+    if (chooseSize) {
+        h = std::max(kMinHeight, std::min(usable.w, usable.h) * 2 / 3);
+        w = h * 16 / 9;
+    }
+    if (w > usable.w || h > usable.h) {
+        const float scale = std::min(float(usable.w) / float(w), float(usable.h) / float(h));
+        const int fw = std::max(64, int(float(w) * scale)), fh = std::max(64, int(float(h) * scale));
+        if (!chooseSize)
+            Log::Warning("window: " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the desktop (" +
+                         std::to_string(usable.w) + "x" + std::to_string(usable.h) + "), opening at " +
+                         std::to_string(fw) + "x" + std::to_string(fh));
+        w = fw, h = fh;
+    }
+    if (w == askedW && h == askedH) return;
+    SDL_SetWindowSize(window, w, h);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(RenderSystem& renderer, bool window) : renderer_(renderer), window_(window) {
+SdlDisplay::SdlDisplay(RenderSystem& renderer, bool window, bool chooseSize)
+    : renderer_(renderer), window_(window) {
     renderer_.drawEveryFrame = window;
     RenderDevice* device = renderer_.device();
     if (device) StartSize(device->Size());
@@ -74,18 +88,54 @@ SdlDisplay::SdlDisplay(RenderSystem& renderer, bool window) : renderer_(renderer
     SDL_Window* w = device->NativeWindow();
     SDL_SetWindowTitle(w, "SkyHop");
     SetIcon(w);
-    FitToDesktop(w);
+    SDL_SetWindowMinimumSize(w, kMinWidth, kMinHeight);
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) FitToDesktop(w, chooseSize);
+    // SDL holds the screensaver back from the start; the game asks for it only while flying.
+    SDL_EnableScreenSaver();
+}
+
+bool SdlDisplay::fullscreen() const {
+    RenderDevice* device = renderer_.device();
+    SDL_Window* w = device ? device->NativeWindow() : nullptr;
+    return w ? (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0 || CoversItsDisplay(w) : fullscreen_;
+}
+
+// The window manager's own fullscreen (its key or menu) is not in SDL's flags; a window whose
+// inside is the whole display is taken for it.
+bool SdlDisplay::CoversItsDisplay(SDL_Window* w) {
+    SDL_Rect bounds{};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &bounds) == 0 && width == bounds.w &&
+           height == bounds.h;
+}
+
+void SdlDisplay::KeepLandscape() {
+    RenderDevice* device = renderer_.device();
+    SDL_Window* w = device ? device->NativeWindow() : nullptr;
+    if (!w || (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) || CoversItsDisplay(w)) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    if (height <= 0 || float(width) / float(height) >= kMinAspect - 0.01f) return;
+    SDL_SetWindowSize(w, width, std::max(kMinHeight, int(float(width) / kMinAspect)));
 }
 
 void SdlDisplay::SetFullscreen(bool on) {
     RenderDevice* device = renderer_.device();
     SDL_Window* w = device ? device->NativeWindow() : nullptr;
     if (!w) return;
-    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    // SDL leaves only a fullscreen it made: one the window manager made is first made SDL's.
+    const bool theirs = !on && !(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) && CoversItsDisplay(w);
+    if ((theirs && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ||
+        SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Info(std::string("window: cannot change fullscreen (") + SDL_GetError() + ")");
         return;
     }
     fullscreen_ = on;
+    if (theirs && windowed_.x > 0) {
+        SDL_SetWindowSize(w, windowed_.x, windowed_.y);
+        SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 double SdlDisplay::RefreshRate() const {
@@ -99,9 +149,18 @@ double SdlDisplay::RefreshRate() const {
 bool SdlDisplay::PumpEvents(Input& input) {
     bool open = true;
     SDL_Event e;
-    if (window_)
+    if (window_) {
         while (SDL_PollEvent(&e))
             if (!Dispatch(e, input)) open = false;
+        if (SDL_Window* w = renderer_.device() ? renderer_.device()->NativeWindow() : nullptr; w && !fullscreen())
+            SDL_GetWindowSize(w, &windowed_.x, &windowed_.y);
+        // Asked for in the last frame, not only while it ran: the answer holds until the next one.
+        const bool awake = TakeKeepAwake();
+        if (awake != screenHeldAwake_) {
+            awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+            screenHeldAwake_ = awake;
+        }
+    }
     // A window the user resized or made fullscreen, or a picture a script resized, lays out anew.
     if (RenderDevice* device = renderer_.device()) NoteSize(device->Size());
     return open;
@@ -110,7 +169,7 @@ bool SdlDisplay::PumpEvents(Input& input) {
 void SdlDisplay::RequestSize(glm::ivec2 size) {
     RenderDevice* device = renderer_.device();
     if (!device) return;
-    if (fullscreen_) SetFullscreen(false);
+    if (fullscreen()) SetFullscreen(false);
     device->Resize(size.x, size.y);
 }
 
@@ -125,6 +184,7 @@ bool SdlDisplay::Dispatch(const SDL_Event& e, Input& input) {
                 case SDL_WINDOWEVENT_MINIMIZED: input.SetFocused(false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: input.SetFocused(true); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: KeepLandscape(); break;
                 default: break;
             }
             break;
@@ -160,7 +220,7 @@ bool SdlDisplay::Dispatch(const SDL_Event& e, Input& input) {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
-                SetFullscreen(!fullscreen_);
+                SetFullscreen(!fullscreen());
                 break;
             }
             if (auto k = MapKey(e.key.keysym.sym)) input.KeyDown(*k);

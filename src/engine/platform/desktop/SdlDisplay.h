@@ -5,6 +5,7 @@
 #include "engine/platform/Display.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace sky {
 
@@ -12,8 +13,10 @@ class RenderSystem;
 
 class SdlDisplay final : public Display {
 public:
-    // A window gets the game's title and icon, and is kept inside the desktop it opens on.
-    SdlDisplay(RenderSystem& renderer, bool window);
+    // A window gets the game's title and icon and a minimum size, and is kept inside the desktop
+    // it opens on; with `chooseSize` it opens at a size fitting that desktop instead of the
+    // device's size. The screensaver may run unless a frame asks to keep the screen awake.
+    SdlDisplay(RenderSystem& renderer, bool window, bool chooseSize = false);
 
     bool PumpEvents(Input& input) override;
     // One device event into input: pointer, touch, wheel and keys; focus lost or window
@@ -23,7 +26,8 @@ public:
     void SetFullscreen(bool on);
     // The window was opened fullscreen.
     void MarkFullscreen() { fullscreen_ = true; }
-    bool fullscreen() const { return fullscreen_; }
+    // Also when the window manager made it so.
+    bool fullscreen() const;
     void QueueScreenshot(const std::string& path) override;
     std::vector<std::pair<std::string, bool>> TakeScreenshotResults() override;
     std::optional<Vec2> ScreenCentre(GameObject& object) override;
@@ -32,9 +36,15 @@ public:
     void RequestSize(glm::ivec2 size) override;
 
 private:
+    // A window dragged narrower than 4:3 is given back a landscape shape.
+    void KeepLandscape();
+    static bool CoversItsDisplay(SDL_Window* window);
+
     RenderSystem& renderer_;
     bool window_;
     bool fullscreen_ = false;
+    bool screenHeldAwake_ = false;
+    glm::ivec2 windowed_{0};  // the window's last size out of fullscreen
 };
 
 }  // namespace sky
