@@ -107,16 +107,20 @@ export async function tap(g, at, holdMs = 60) {
   await up(g);
 }
 
-// Taps the object until the game moves on to the next scene (a tap during a fade is ignored).
+// Taps the object until the game leaves the scene, then waits for the next one: no tap lands on
+// the screens in between. The first tap comes once the screen has come in (as the desktop's menu
+// touch script does): a tap during the title's entrance leaves its buttons dead for now.
 export async function tapThrough(g, name, next, timeoutMs = 60000) {
+  await sleep(2500);
   const end = Date.now() + timeoutMs;
   const before = (await scenes(g)).length;
-  while (Date.now() < end) {
+  const left = async () => (await scenes(g)).length > before;
+  while (!(await left())) {
+    if (Date.now() > end) throw new Error(`tapping ${name} never left the scene`);
     const at = await locate(g, name);
     if (at) await tap(g, at);
-    const moved = await waitFor(async () => (await scenes(g)).slice(before).includes(next), next, 3000).catch(() => false);
-    if (moved) return;
+    await waitFor(left, 'a new scene', 3000).catch(() => false);
   }
-  throw new Error(`tapping ${name} never led to ${next}`);
+  await waitFor(async () => (await scenes(g)).slice(before).includes(next), next, Math.max(1000, end - Date.now()));
 }
 export { sleep };

@@ -34,7 +34,6 @@ test('boot, menus by touch, a flight of e_01, back at the title; the save surviv
   await h.waitScene(g, 'selectmap');
   await h.tapThrough(g, 'Flag1', 'selectplane');
   await h.waitScene(g, 'selectplane');
-  await h.sleep(2500);  // the planes roll in
   await h.tapThrough(g, 'playerplane_b', 'e_01');
   await h.waitScene(g, 'e_01');
   g.mapStart = (await h.events(g)).filter((e) => e.type === 'scene').at(-1).t;
