@@ -3,12 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "app/GameHost.h"
-#include "core/helpers/MyData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "flight/PlayerPlane.h"
@@ -18,7 +18,9 @@ namespace sky::bench {
 struct BenchGame {
     // `content` empty: the shipped content. `ownsContent`: a folder made for this game, removed
     // with it.
-    explicit BenchGame(const std::string& scene, std::filesystem::path content = {}, bool ownsContent = false)
+    // `adjust` changes the options before the host is made (a screen size, drawing every frame).
+    explicit BenchGame(const std::string& scene, std::filesystem::path content = {}, bool ownsContent = false,
+                       const std::function<void(Options&)>& adjust = {})
         : ownedContent(ownsContent ? content : std::filesystem::path()) {
         std::random_device rd;
         data = std::filesystem::temp_directory_path() / ("skyhop-bench-" + std::to_string(rd()));
@@ -27,12 +29,11 @@ struct BenchGame {
         o.scene = scene;
         o.plane = "playerplane_b";
         o.dataDir = data.string();
+        if (adjust) adjust(o);
         host = std::make_unique<GameHost>(o, std::move(content));
     }
     ~BenchGame() {
         host.reset();
-        MyData::planeName.clear();
-        MyData::mapName.clear();
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
         if (!ownedContent.empty()) std::filesystem::remove_all(ownedContent, ec);

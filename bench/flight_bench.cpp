@@ -12,7 +12,6 @@
 
 #include "BenchGame.h"
 #include "app/GameHost.h"
-#include "core/helpers/MyData.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "flight/PlayerPlane.h"

@@ -33,7 +33,6 @@
 
 #include "BenchGame.h"
 #include "app/GameHost.h"
-#include "core/helpers/MyData.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"

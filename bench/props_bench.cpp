@@ -31,7 +31,6 @@
 #include "BenchGame.h"
 #include "app/GameHost.h"
 #include "core/App.h"
-#include "core/helpers/MyData.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
@@ -253,7 +252,6 @@ void PropFrame(benchmark::State& state, std::string name, bool awake) {
         double seconds = Measure(state, host);
         state.counters["per_prop"] = benchmark::Counter(seconds / kCopies, benchmark::Counter::kAvgIterations);
     }
-    MyData::planeName.clear();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }

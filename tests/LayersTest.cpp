@@ -22,9 +22,15 @@ namespace fs = std::filesystem;
 // The one table of allowed edges: folder -> the folders its files may include besides its own.
 // A folder is a path under src/; a file belongs to the longest one its path starts with, and so
 // does an include. The engine is rooms of its own (docs/ARCHITECTURE.md); each may use the rooms
-// below it. The layers above use every room but the desktop platform, which only the executable
-// picks. props may use flight (props act on the player's plane); app is the executable and uses
+// below it. The layers above use every room but the platforms, which only the executable
+// includes. props may use flight (props act on the player's plane); app is the executable and uses
 // all.
+// The platforms, each a folder of engine/platform (CMake's SKYHOP_PLATFORM builds one).
+const std::vector<std::string>& Platforms() {
+    static const std::vector<std::string> platforms = {"engine/platform/desktop", "engine/platform/web"};
+    return platforms;
+}
+
 const std::map<std::string, std::set<std::string>>& Allowed() {
     static const std::map<std::string, std::set<std::string>> table = [] {
         std::map<std::string, std::set<std::string>> t;
@@ -34,10 +40,12 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         t["engine/physics"] = {"engine/core"};
         t["engine/render"] = {"engine/core", "engine/platform"};
         t["engine/content"] = {"engine/core", "engine/audio"};
-        t["engine/platform/desktop"] = {"engine/core", "engine/platform", "engine/render"};
+        // A platform defines what the rooms declare for it (GlContext.h, SvgPicture.h, AudioDevice.h,
+        // HttpTransport.h, Storage.h, MainLoop.h).
         std::set<std::string> toolkit;
-        for (const auto& [room, uses] : t)
-            if (room != "engine/platform/desktop") toolkit.insert(room);
+        for (const auto& [room, uses] : t) toolkit.insert(room);
+        for (const std::string& platform : Platforms())
+            t[platform] = {"engine/core", "engine/platform", "engine/audio", "engine/render"};
         for (const char* layer : {"ui", "skeleton", "tween", "gestures"}) t[layer] = toolkit;
         toolkit.insert({"ui", "skeleton", "tween", "gestures"});
         t["core"] = toolkit;
@@ -46,8 +54,8 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         for (const char* subsystem : {"flight", "menus", "props", "promo", "devtools"}) t[subsystem] = game;
         t["props"].insert("flight");
         t["app"] = game;
-        for (const char* subsystem : {"flight", "menus", "props", "promo", "devtools", "engine/platform/desktop"})
-            t["app"].insert(subsystem);
+        for (const char* subsystem : {"flight", "menus", "props", "promo", "devtools"}) t["app"].insert(subsystem);
+        for (const std::string& platform : Platforms()) t["app"].insert(platform);
         return t;
     }();
     return table;
@@ -57,13 +65,13 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
 // wrap each: only those rooms' .cpp files include them.
 const std::vector<std::pair<std::string, std::set<std::string>>>& Wrapped() {
     static const std::vector<std::pair<std::string, std::set<std::string>>> libs = {
-        {"SDL", {"engine/platform", "engine/audio", "engine/render", "engine/platform/desktop"}},
+        {"SDL", {"engine/platform", "engine/audio", "engine/render", "engine/platform/desktop", "engine/platform/web"}},
         {"box2d/", {"engine/physics"}},
-        {"curl/", {"engine/platform"}},
+        {"curl/", {"engine/platform/desktop"}},
         {"sqlite3", {"engine/platform"}},
-        {"librsvg/", {"engine/render"}},
-        {"cairo", {"engine/render"}},
-        {"EGL/", {"engine/render"}},
+        {"librsvg/", {"engine/platform/desktop"}},
+        {"cairo", {"engine/platform/desktop"}},
+        {"EGL/", {"engine/platform/desktop", "engine/platform/web"}},  // the browser has an EGL of its own
         {"GLES2/", {"engine/render"}},
         {"zlib", {"engine/render"}},
     };
@@ -166,7 +174,8 @@ TEST(Layers, TheCheckCatchesWhatTheTableForbids) {
     write("engine/core/World.cpp", "#include <SDL.h>\n#include \"engine/core/World.h\"\n");
     write("engine/core/World.h", "#pragma once\n#include \"engine/render/Camera.h\"\n");
     write("engine/render/Camera.h", "#pragma once\n#include <box2d/box2d.h>\n#include \"engine/platform/Platform.h\"\n");
-    write("engine/render/GlBackend.cpp", "#include <EGL/egl.h>\n#include \"engine/audio/AudioMixer.h\"\n");
+    write("engine/render/GlBackend.cpp", "#include <GLES2/gl2.h>\n#include \"engine/audio/AudioMixer.h\"\n");
+    write("engine/render/TextureCache.cpp", "#include <librsvg/rsvg.h>\n");
     write("engine/physics/Physics2D.cpp", "#include <box2d/box2d.h>\n#include \"engine/World.h\"\n");
     write("engine/platform/desktop/SdlDisplay.cpp", "#include <SDL.h>\n#include \"engine/render/Camera.h\"\n");
     write("engine/Stray.cpp", "#include \"engine/core/World.h\"\n");
@@ -183,10 +192,11 @@ TEST(Layers, TheCheckCatchesWhatTheTableForbids) {
         "core/MgrPrefab.cpp:2 includes promo/, which core may not use",
         "core/relays/Relay.cpp:1 includes engine/platform/desktop/, which core may not use",
         "engine/core/World.cpp:1 includes <SDL.h>; only the .cpp files of engine/audio, engine/platform, "
-        "engine/platform/desktop, engine/render may",
+        "engine/platform/desktop, engine/platform/web, engine/render may",
         "engine/core/World.h:2 includes engine/render/, which engine/core may not use",
         "engine/render/Camera.h:2 includes <box2d/box2d.h>; only the .cpp files of engine/physics may",
         "engine/render/GlBackend.cpp:2 includes engine/audio/, which engine/render may not use",
+        "engine/render/TextureCache.cpp:1 includes <librsvg/rsvg.h>; only the .cpp files of engine/platform/desktop may",
         "engine/physics/Physics2D.cpp:2 includes engine/, which is no layer",
         "src/engine is not a layer of ARCHITECTURE.md; add it to the table",
         "src/extra is not a layer of ARCHITECTURE.md; add it to the table",

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 
 namespace sky::test {
 
@@ -24,10 +23,6 @@ protected:
         o.inputFile = std::string(SKYHOP_TEST_DATA) + "/" + script;
         game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         ASSERT_TRUE(game->host->Boot());
-    }
-    void TearDown() override {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
     }
     // Frames until run time `t` (the script's clock).
     void RunTo(double t) {

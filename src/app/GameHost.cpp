@@ -1,9 +1,7 @@
 #include "app/GameHost.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +14,7 @@
 #include "engine/platform/Display.h"
 #include "engine/core/EventLog.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/core/JsonReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
@@ -23,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/ResourceStore.h"
 #include "engine/audio/SoundBank.h"
 
@@ -55,6 +55,11 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 
     auto* events = w.AddSystem(std::make_unique<EventLog>(w));
     if (!options_.eventsFile.empty()) events->Open(options_.eventsFile);
+    if (!options_.frameTimesFile.empty()) {
+        frameTimes_.reset(std::fopen(options_.frameTimesFile.c_str(), "w"));
+        if (frameTimes_) std::fputs("# frame logic_ms draw_ms total_ms\n", frameTimes_.get());
+        else Log::Error("Cannot write the frame times " + options_.frameTimesFile);
+    }
 
     auto* input = w.AddSystem(std::make_unique<Input>());
     input->onFed = [this](const char* kind, int id, Vec2 p, Key key) {
@@ -65,8 +70,8 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     w.AddSystem(std::make_unique<AudioSystem>(w, content_, !options_.headless, options_.audioOut));
     if (auto display = CreateDisplay(w, options_)) display_ = w.AddSystem(std::move(display));
 
-    if (!options_.map.empty()) MyData::mapName = options_.map;
-    if (!options_.plane.empty()) MyData::planeName = options_.plane;
+    if (!options_.map.empty()) MyData::Of(w).mapName = options_.map;
+    if (!options_.plane.empty()) MyData::Of(w).planeName = options_.plane;
     auto* overrides = w.AddSystem(std::make_unique<AppOverrides>());
     if (!options_.channel.empty()) overrides->channel = App::ParseChannel(options_.channel);
     if (!options_.promoHost.empty()) overrides->promoHost = options_.promoHost;
@@ -132,6 +137,7 @@ std::optional<Vec2> GameHost::Locate(const std::string& name) {
 }
 
 void GameHost::Frame(float frameTime) {
+    const auto start = std::chrono::steady_clock::now();
     if (display_ && !display_->PumpEvents(input())) platform().Quit();
     // Scripted steps and screenshots follow the run's clock, which a time scale of 0 (a pause
     // dialog) does not stop: a paused game can still be driven and pictured.
@@ -151,6 +157,14 @@ void GameHost::Frame(float frameTime) {
     world_->Step(frameTime);
     if (display_)
         for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);
+    auto* render = world_->GetSystem<RenderSystem>();
+    lastCost_.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastCost_.drawMs = render ? render->drawSeconds() * 1e3 : 0.0;
+    lastCost_.logicMs = std::max(0.0, lastCost_.totalMs - lastCost_.drawMs);
+    if (frameTimes_)
+        std::fprintf(frameTimes_.get(), "%llu %.3f %.3f %.3f\n",
+                     static_cast<unsigned long long>(world_->GetTime().frameCount), lastCost_.logicMs,
+                     lastCost_.drawMs, lastCost_.totalMs);
 }
 
 double GameHost::RunTime() const { return world_->GetTime().unscaledTime; }
@@ -222,25 +236,16 @@ int GameHost::Run() {
         }
         return 0;
     }
-    // Windowed: real time, one frame per display refresh. The swap waits for the refresh where
-    // vsync works; where it does not (virtual machines, remote and virtual desktops, drivers that
-    // ignore it) the loop waits out the rest of the refresh itself, so the game never spends a
-    // core drawing frames nobody sees.
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / (display_ ? display_->RefreshRate() : 60.0)));
-    auto last = Clock::now();
-    auto next = last;
-    while (!platform().quitRequested()) {
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+    // Windowed: real time, one frame per display refresh.
+    RunMainLoop(display_ ? display_->RefreshRate() : 60.0, [this](float dt) {
+        if (platform().quitRequested()) return false;
         Frame(dt);
-        if (options_.seconds && RunTime() >= *options_.seconds) break;
-        next += period;
-        if (const auto end = Clock::now(); end < next) std::this_thread::sleep_until(next);
-        else next = end;  // a slow frame: start counting again, never race to catch up
-    }
+        if (options_.seconds && RunTime() >= *options_.seconds) return false;
+        // Paused or minimised: nothing moves, so wait for the window system instead of the
+        // refresh; a tenth of a second keeps scripted steps and the clock going.
+        if (display_ && display_->IsWindow() && !input().focused()) display_->WaitForEvents(0.1);
+        return !platform().quitRequested();
+    });
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // make a host too and drive its frames themselves.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ public:
     // time scale. Touch scripts, --screenshot, --seconds and the events' "t" follow it.
     double RunTime() const;
     int failedScreenshots() const { return failedScreenshots_; }
+    // Wall-clock milliseconds of the last frame: its logic, its drawing, and the whole frame.
+    struct FrameCost {
+        double logicMs = 0, drawMs = 0, totalMs = 0;
+    };
+    const FrameCost& lastFrameCost() const { return lastCost_; }
     // Frames of `frameTime` until `seconds` of run time have passed.
     void Advance(double seconds, float frameTime = 1.0f / 60.0f);
 
@@ -69,6 +75,8 @@ private:
     std::size_t nextShot_ = 0;
     int failedScreenshots_ = 0;
     Display* display_ = nullptr;
+    FrameCost lastCost_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, &std::fclose};
 };
 
 }  // namespace sky

@@ -11,10 +11,10 @@ namespace sky {
 const char* Usage() {
     return "usage: skyhop [--headless] [--frame-time S] [--seconds S] [--scene NAME] [--map NAME]\n"
            "              [--plane NAME] [--input FILE] [--record FILE] [--screenshot T:PATH]...\n"
-           "              [--events FILE] [--lang CODE] [--channel NAME] [--size WxH] [--data-dir DIR]\n"
-           "              [--promo-host URL] [--offline] [--console] [--pack-bundles DIR]\n"
-           "              [--fullscreen] [--renderer gl|software] [--draw-every-frame] [--help]\n"
-           "              [--seed N] [--audio-out FILE] [--version]\n";
+           "              [--events FILE] [--frame-times FILE] [--lang CODE] [--channel NAME]\n"
+           "              [--size WxH] [--data-dir DIR] [--promo-host URL] [--offline] [--console]\n"
+           "              [--pack-bundles DIR] [--fullscreen] [--renderer gl|software] [--draw-every-frame]\n"
+           "              [--help] [--seed N] [--audio-out FILE] [--version]\n";
 }
 
 const char* Help() {
@@ -32,6 +32,7 @@ const char* Help() {
            "  --record FILE        write what the fingers and keys did, in the same format\n"
            "  --screenshot T:PATH  write a PNG of the frame at run time T (repeatable)\n"
            "  --events FILE        one JSON object per line: scenes, sounds, warnings, links, quit\n"
+           "  --frame-times FILE   one line per frame: wall-clock ms of logic, drawing and in all\n"
            "  --audio-out FILE     write the sound to FILE (WAV, 44.1 kHz 16-bit stereo) instead of\n"
            "                       the sound card, in step with the run clock\n"
            "  --lang CODE          device language, e.g. zh-Hans, zh-Hant, en\n"
@@ -108,6 +109,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (arg == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (arg == "--record") { if (!value(o.recordFile)) return std::nullopt; }
         else if (arg == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (arg == "--frame-times") { if (!value(o.frameTimesFile)) return std::nullopt; }
         else if (arg == "--audio-out") { if (!value(o.audioOut)) return std::nullopt; }
         else if (arg == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (arg == "--channel") {

@@ -24,6 +24,7 @@ struct Options {
     std::string scene;              // start here instead of the build's start scene
     std::string map, plane;
     std::string inputFile, recordFile, eventsFile;
+    std::string frameTimesFile;  // one line per frame: logic, draw and total wall-clock ms
     std::string audioOut;  // write the mix to this WAV file instead of the sound card
     std::vector<ScreenshotRequest> screenshots;
     std::string lang, channel;

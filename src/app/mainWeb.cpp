@@ -11,7 +11,6 @@
 
 #include "app/GameHost.h"
 #include "app/Options.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/audio/SoundSynth.h"
@@ -21,7 +20,6 @@ namespace {
 struct Loop {
     std::unique_ptr<sky::GameHost> host;
     double last = 0;
-    unsigned long savedWrites = 0;
 };
 
 void Step(void* arg) {
@@ -31,10 +29,6 @@ void Step(void* arg) {
     const float dt = static_cast<float>(std::min(now - loop.last, 250.0) / 1000.0);
     loop.last = now;
     loop.host->Frame(dt);
-    if (const unsigned long writes = sky::KeyValueStore::FileWrites(); writes != loop.savedWrites) {
-        loop.savedWrites = writes;
-        EM_ASM(if (Module.skyhopSaved) Module.skyhopSaved(););
-    }
     if (loop.host->platform().quitRequested()) emscripten_cancel_main_loop();
 }
 
@@ -77,7 +71,6 @@ int main(int argc, char** argv) {
     loop.host = std::make_unique<sky::GameHost>(*options);
     if (!loop.host->Boot()) return 1;
     loop.last = emscripten_get_now();
-    loop.savedWrites = sky::KeyValueStore::FileWrites();
     emscripten_set_main_loop_arg(&Step, &loop, 0, true);
     return 0;
 }

@@ -14,9 +14,11 @@
 
 namespace sky {
 
-Ref<GameObject> MgrAudio::AudioRoot;
-
 namespace {
+struct AudioRoot final : WorldSystem {
+    Ref<GameObject> root;
+};
+
 AudioSource* Live(const std::map<std::string, Ref<AudioSource>, std::less<>>& table, const std::string& name,
                   bool* present = nullptr) {
     auto it = table.find(name);
@@ -33,8 +35,9 @@ std::shared_ptr<const AudioClip> MgrAudio::LoadClip(const std::string& name) {
 }
 
 AudioSource* MgrAudio::MakeSoundObject(const std::string& name) {
-    if (!AudioRoot) AudioRoot.Reset(world().CreateObject("Audio Root"));
-    GameObject* o = world().CreateObject("Audio:" + name, AudioRoot.Get());
+    Ref<GameObject>& root = world().SystemOf<AudioRoot>().root;
+    if (!root) root.Reset(world().CreateObject("Audio Root"));
+    GameObject* o = world().CreateObject("Audio:" + name, root.Get());
     return o->AddComponent<AudioSource>();
 }
 

@@ -1,5 +1,5 @@
-// Named sounds: each playing sound gets an object "Audio:<name>" under "Audio Root" with one
-// audio source; sounds that must be stopped, queried or looped are kept in tables by name.
+// Named sounds: each playing sound gets an object "Audio:<name>" under "Audio Root" (the world's,
+// an ordinary object of the current scene, made again after a scene change) with one audio source; sounds that must be stopped, queried or looped are kept in tables by name.
 #pragma once
 
 #include <functional>
@@ -17,9 +17,6 @@ class MgrAudio final : public Component {
     SKY_COMPONENT(MgrAudio)
 public:
     using Ready = std::function<void(AudioSource*)>;
-
-    // The parent of every sound object; an ordinary object of the current scene.
-    static Ref<GameObject> AudioRoot;
 
     AudioSource* PlayOnce(const std::string& name, float volume = 1, float pitch = 1);
     AudioSource* PlayTracked(const std::string& name, bool loop, float volume = 1, float pitch = 1);

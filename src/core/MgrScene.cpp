@@ -1,12 +1,8 @@
 #include "core/MgrScene.h"
 
 #include "core/App.h"
-#include "core/helpers/MyData.h"
 
 namespace sky {
-
-std::string MyData::mapName;
-std::string MyData::planeName;
 
 void MgrScene::Awake() { App::SetScene(this); }
 

@@ -10,14 +10,16 @@
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "tween/ParamTween.h"
 
 namespace sky {
 
-Ref<DinosaurPilot> DinosaurPilot::_instance;
-
 namespace {
+struct LivePilot final : WorldSystem {
+    Ref<DinosaurPilot> pilot;
+};
 constexpr float kReactionTime = 1.3f;      // joyful and surprised reactions keep the pilot busy this long
 constexpr float kTurnReactionTime = 1.43f;
 constexpr float kHop = 0.476f;             // one beat of the jump out of the plane
@@ -25,8 +27,13 @@ constexpr float kHop = 0.476f;             // one beat of the jump out of the pl
 
 void DinosaurPilot::Fields(FieldVisitor& v) { v.Field("_SA", _SA); }
 
+DinosaurPilot* DinosaurPilot::Instance(World& world) {
+    auto* live = world.GetSystem<LivePilot>();
+    return live ? live->pilot.Get() : nullptr;
+}
+
 void DinosaurPilot::Start() {
-    _instance.Reset(this);
+    world().SystemOf<LivePilot>().pilot.Reset(this);
     StartIdle();
 }
 

@@ -1,7 +1,7 @@
 // The little dinosaur riding the plane. It idles with sleepy animations while the plane stands or
 // cruises, looks back when the plane speeds up, and reacts to props and turn-arounds. A joyful or
 // surprised reaction makes it busy for 1.3 s, during which every other request is ignored.
-// Props reach it only through `_instance`.
+// Props reach it only through Instance(world).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -17,8 +17,8 @@ class DinosaurPilot final : public Component {
 public:
     enum class PilotMode : int { Idle = 0, Drive = 1 };
 
-    // The most recently started pilot; empty once it is destroyed.
-    static Ref<DinosaurPilot> _instance;
+    // The world's most recently started pilot; null once it is destroyed.
+    static DinosaurPilot* Instance(World& world);
 
     Ref<SkeletonAnimation> _SA;
 

@@ -67,7 +67,8 @@ void SceneManage::Start() {
     _bgmVolume = kBgmVolume;
 
     // Launched straight into a map (no selection screens), fly the default plane.
-    std::string name = MyData::planeName.empty() ? kDefaultPlane : MyData::planeName;
+    const MyData& chosen = MyData::Of(world());
+    std::string name = chosen.planeName.empty() ? kDefaultPlane : chosen.planeName;
     if (name.find('/') == std::string::npos) name = kPlaneFolder + name;
     Ref<SceneManage> self(this);
     if (MgrPrefab* prefab = App::Prefab())
@@ -83,8 +84,8 @@ void SceneManage::OnPlaneLoaded(GameObject* plane) {
     StartRoutine(RevealGrounds());
     if (_camera2DFollow) _camera2DFollow->SetTarget(plane);
     if (_planeRunwayManage) _planeRunwayManage->SetPlayer(plane);
-    MyData::planeName.clear();
-    MyData::mapName.clear();
+    MyData::Of(world()).planeName.clear();
+    MyData::Of(world()).mapName.clear();
     if (auto* player = plane->GetComponent<PlayerPlane>())
         player->onLanding.Add([this](PlayerPlane& p, PlayerPlane::LandingStage stage, float side) {
             OnLanding(p, stage, side);

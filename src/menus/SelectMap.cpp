@@ -54,7 +54,7 @@ void SelectMap::BindCollectionButton() {
 void SelectMap::OnFlagPressed(int flag, bool pressed) {
     if (!pressed || flag < 0 || flag >= int(std::size(kMaps))) return;
     const MapRow& row = kMaps[flag];
-    MyData::mapName = row.scene;
+    MyData::Of(world()).mapName = row.scene;
     LeaveForPlanes();
     if (GameObject* go = headflagsGO[std::size_t(flag)].Get())
         if (auto* hf = go->GetComponent<HeadFlag>()) hf->Howl();

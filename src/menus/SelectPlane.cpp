@@ -230,12 +230,12 @@ void SelectPlane::ChoosePlane(GameObject* entry) {
     if (MgrAudio* audio = App::Audio()) audio->PlayTracked("press_plane", false, 1, 1);
     if (MgrTool* tool = App::Tool()) tool->Bounce(entry, 0);
     SetColliders(false, true);
-    std::string map = MyData::mapName;
+    std::string map = MyData::Of(world()).mapName;
     if (map.empty()) {
         // Reached without a map choice (started here directly): fly the first map.
         Log::Warning("No map was chosen; flying " + std::string(kFallbackMap));
         map = kFallbackMap;
-        MyData::mapName = map;
+        MyData::Of(world()).mapName = map;
     }
     if (MgrLevel* level = App::Level()) level->LoadLevel(map, 1.2f, LoadMode::LoadingCacheStreamFadeInAsync);
 }

@@ -22,7 +22,7 @@ void SelectPlaneItem::BindClick() {
 void SelectPlaneItem::OnItemClicked(GameObject*) {
     // The click may come from a child picture; the entry is this object.
     if (_selectPlane) _selectPlane->ChoosePlane(gameObject());
-    MyData::planeName = gameObject()->name();
+    MyData::Of(world()).planeName = gameObject()->name();
 }
 
 SKY_REGISTER_COMPONENT(SelectPlaneItem);

@@ -53,7 +53,7 @@ void Accelerator::Update() {
 
 void Accelerator::React(Collider2D* plane) {
     OneShot("acceleration_band");
-    if (auto* pilot = DinosaurPilot::_instance.Get()) pilot->StartDrive(true);
+    if (auto* pilot = DinosaurPilot::Instance(world())) pilot->StartDrive(true);
     if (auto* p = plane->gameObject()->GetComponentInParent<PlayerPlane>()) p->SpeedBoost();
     _tracking = false;
     if (!spriteObj) return;

@@ -71,7 +71,7 @@ void Bubble::OnTriggerEnter2D(Collider2D* other) {
         havePlane = true;
         StartRoutine(Catch());
         StartRoutine(Wobble());
-        if (DinosaurPilot* pilot = DinosaurPilot::_instance.Get()) pilot->ReactSurprised();
+        if (DinosaurPilot* pilot = DinosaurPilot::Instance(world())) pilot->ReactSurprised();
     } else if (o->name() == "POP") {
         Bubble* met = o->GetComponent<Bubble>();
         if (!met) return;
@@ -135,7 +135,7 @@ void Bubble::BubbleBreak() {
         if (MgrAudio* audio = App::Audio()) audio->PlayOnce("bubble_break" + std::to_string(Random::Range(1, 4)), 1, 1);
     if (_collider) _collider->SetEnabled(false);
     if (havePlane) {
-        if (DinosaurPilot* pilot = DinosaurPilot::_instance.Get()) pilot->ReactJoyful();
+        if (DinosaurPilot* pilot = DinosaurPilot::Instance(world())) pilot->ReactJoyful();
         ReleasePlane();
     }
     if (_popAnimator) _popAnimator->SetEnabled(true);

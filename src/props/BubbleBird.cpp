@@ -75,7 +75,7 @@ void BubbleBird::Awake() {
 
 void BubbleBird::Release() {
     if (_released || !birdGo || !_SA) return;
-    if (DinosaurPilot* pilot = DinosaurPilot::_instance.Get()) pilot->ReactJoyful();
+    if (DinosaurPilot* pilot = DinosaurPilot::Instance(world())) pilot->ReactJoyful();
     if (bubbleGo) {
         if (auto* c = bubbleGo->GetComponent<Collider2D>()) c->SetEnabled(false);
         if (auto* bob = bubbleGo->GetComponent<TweenPosition>()) bob->SetEnabled(false);

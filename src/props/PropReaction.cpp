@@ -52,12 +52,19 @@ void Queue(SkeletonAnimation* sa, std::string_view animation, bool loop) {
     if (sa) sa->AddAnimation(0, animation, loop, 0);
 }
 
+namespace {
+DinosaurPilot* Pilot() {
+    World* w = World::Current();
+    return w ? DinosaurPilot::Instance(*w) : nullptr;
+}
+}  // namespace
+
 void PilotJoyful() {
-    if (auto* pilot = DinosaurPilot::_instance.Get()) pilot->ReactJoyful();
+    if (auto* pilot = Pilot()) pilot->ReactJoyful();
 }
 
 void PilotSurprised() {
-    if (auto* pilot = DinosaurPilot::_instance.Get()) pilot->ReactSurprised();
+    if (auto* pilot = Pilot()) pilot->ReactSurprised();
 }
 
 GameObject* FindPlane() {

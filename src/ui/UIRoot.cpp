@@ -15,10 +15,12 @@ void UIRoot::Fields(FieldVisitor& v) {
     v.Field("placeAwayFromMap", placeAwayFromMap);
 }
 
-std::vector<Ref<UIRoot>>& UIRoot::Slots() {
-    static std::vector<Ref<UIRoot>> slots;
-    return slots;
-}
+namespace {
+// The roots of one world placed away from the map, by slot.
+struct RootSlots final : WorldSystem {
+    std::vector<Ref<UIRoot>> roots;
+};
+}  // namespace
 
 UIRoot* UIRoot::Find(World& world) {
     UIRoot* any = nullptr;
@@ -51,7 +53,7 @@ void UIRoot::Awake() {
     GameObject* go = gameObject();
     go->SetLayer(kLayer);
     if (placeAwayFromMap) {
-        auto& slots = Slots();
+        auto& slots = world().SystemOf<RootSlots>().roots;
         auto free = std::find_if(slots.begin(), slots.end(), [](const Ref<UIRoot>& r) { return !r; });
         if (free == slots.end()) free = slots.insert(slots.end(), Ref<UIRoot>());
         free->Reset(this);
@@ -77,7 +79,9 @@ void UIRoot::Awake() {
 }
 
 void UIRoot::OnDestroy() {
-    auto& slots = Slots();
+    auto* placed = world().GetSystem<RootSlots>();
+    if (!placed) return;
+    auto& slots = placed->roots;
     if (slot_ >= 0 && slot_ < int(slots.size()) && slots[std::size_t(slot_)].Get() == this) slots[std::size_t(slot_)].Reset();
 }
 

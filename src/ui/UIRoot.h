@@ -55,8 +55,7 @@ private:
     void FitCamera();
     Vec2 ScreenSize() const;
     Ref<Camera> camera_;
-    int slot_ = -1;
-    static std::vector<Ref<UIRoot>>& Slots();
+    int slot_ = -1;  // among the world's roots placed away from the map
 };
 
 }  // namespace sky

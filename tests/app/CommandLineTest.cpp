@@ -1,6 +1,7 @@
 // The executable's command line, touch scripts and a whole headless run of the binary.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -127,6 +128,41 @@ TEST(CommandLineTest, HeadlessRunWritesEventsAndRemembersTheFirstLaunch) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
     EXPECT_EQ(RunBinary("--bogus"), 2);
     EXPECT_EQ(RunBinary("--headless --frame-time 1e-300"), 2);  // 0 as a float: a run without end
+}
+
+// --frame-times: a line per frame, numbered, with logic, draw and total milliseconds; drawing is
+// part of the total, and frames that draw nothing spend nothing drawing.
+TEST(CommandLineTest, FrameTimesGiveALinePerFrame) {
+    test::TempDir dir;
+    for (bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+        const std::string file = (dir.path() / (drawn ? "drawn.txt" : "bare.txt")).string();
+        ASSERT_EQ(RunBinary("--headless --offline --seconds 1 --data-dir " + (dir.path() / "data").string() +
+                            " --frame-times " + file + (drawn ? " --draw-every-frame" : "")),
+                  0);
+        std::ifstream in(file);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line[0], '#') << "a header naming the columns";
+        long frames = 0, last = 0;
+        double drawing = 0;
+        while (std::getline(in, line)) {
+            long frame = 0;
+            double logic = -1, draw = -1, total = -1;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%ld %lf %lf %lf", &frame, &logic, &draw, &total), 4) << line;
+            EXPECT_EQ(frame, last + 1);
+            last = frame;
+            EXPECT_GE(logic, 0);
+            EXPECT_GE(draw, 0);
+            EXPECT_NEAR(logic + draw, total, 0.002) << line;
+            drawing += draw;
+            ++frames;
+        }
+        EXPECT_EQ(frames, 60);
+        if (drawn) EXPECT_GT(drawing, 0);
+        else EXPECT_EQ(drawing, 0);
+    }
+    EXPECT_EQ(RunBinary("--headless --frame-times"), 2);
 }
 
 // The whole flight picks random pilot sounds and prop reactions; with one seed two runs of the

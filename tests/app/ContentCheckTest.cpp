@@ -499,9 +499,11 @@ TEST(ContentCheck, PropsMeantToStandStandOnTheGroundLine) {
         Map map(name);
         auto ground = GroundLine(map.objects);
         ASSERT_TRUE(ground.has_value()) << "no ground band";
-        for (const Placed& p : map.objects)
-            if (p.tag == "Standing")
+        for (const Placed& p : map.objects) {
+            if (p.tag == "Standing") {
                 EXPECT_NEAR(DrawnBottom(map.objects, p), *ground, kMargin) << p.path << " stands off the ground line";
+            }
+        }
     }
 }
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "../TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderSystem.h"
@@ -138,8 +137,6 @@ inline SoakResult SoakMap(const std::string& map, const SoakConfig& config) {
         }
         result.rssEnd = ResidentMiB();
         game.world().sceneLoaded.RemoveAll(&result);
-        MyData::mapName.clear();
-        MyData::planeName.clear();
     }
     for (auto& [level, text] : log.lines)
         if (level >= LogLevel::Warning) result.problems.push_back(text);

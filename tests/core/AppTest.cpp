@@ -12,9 +12,13 @@
 #include "core/MgrResource.h"
 #include "core/MgrScene.h"
 #include "core/MgrTool.h"
+#include "core/helpers/FadeScene.h"
+#include "core/helpers/MyData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
+#include "flight/DinosaurPilot.h"
 #include "gestures/GestureInput.h"
+#include "ui/UIRoot.h"
 
 namespace sky {
 namespace {
@@ -164,6 +168,48 @@ TEST(AppTest, EachRunKeepsItsOwnRootAndRecognizer) {
     EXPECT_EQ(App::Instance(), firstApp);
     EXPECT_EQ(GestureInput::Instance(), firstInput);
     EXPECT_EQ(&App::Tool()->world(), &first.world());
+}
+
+// What the game keeps per run is per world: the chosen map and plane, the fade, the parent of the
+// sound objects, the pilot the props react to, and the UI roots' places. A second run alive at
+// once neither sees nor moves the first one's.
+TEST(AppTest, TwoRunsShareNoneOfTheirState) {
+    struct Run {
+        TestGame game;
+        UIRoot* ui = nullptr;
+        DinosaurPilot* pilot = nullptr;
+        FadeScene* fade = nullptr;
+        void Start(const std::string& map) {
+            ASSERT_TRUE(game.BootEmpty());
+            MyData::Of(game.world()).mapName = map;
+            ui = game.world().CreateObject("UI Root")->AddComponent<UIRoot>();
+            pilot = game.world().CreateObject("Pilot")->AddComponent<DinosaurPilot>();
+            fade = FadeScene::Instance();
+            App::Audio()->PlayOnce("press_plane");
+            game.Run(0.05);
+        }
+        GameObject* SoundRoot() { return game.world().Find("Audio Root"); }
+    };
+    Run first;
+    first.Start("e_02");
+    ASSERT_NE(first.SoundRoot(), nullptr);
+    {
+        Run second;
+        second.Start("e_05");
+        for (Run* run : {&first, &second}) {
+            World& w = run->game.world();
+            EXPECT_EQ(DinosaurPilot::Instance(w), run->pilot);
+            EXPECT_EQ(&run->fade->world(), &w);
+            EXPECT_EQ(run->ui->gameObject()->position(), UIRoot::kOrigin);
+            ASSERT_NE(run->SoundRoot(), nullptr);
+            for (GameObject* sound : run->SoundRoot()->children()) EXPECT_EQ(&sound->world(), &w);
+        }
+        EXPECT_NE(first.fade, second.fade);
+        EXPECT_EQ(MyData::Of(first.game.world()).mapName, "e_02");
+        EXPECT_EQ(MyData::Of(second.game.world()).mapName, "e_05");
+    }
+    EXPECT_EQ(FadeScene::Instance(), first.fade);
+    EXPECT_EQ(DinosaurPilot::Instance(first.game.world()), first.pilot);
 }
 
 TEST(AppTest, ChannelFromTheCommandLineReplacesTheTemplates) {

@@ -42,10 +42,10 @@ TEST(AudioDeviceTest, TheSoundCardFallsBackToSilentWhenItCannotOpen) {
     });
     {
         AudioMixer mixer;
-        SdlAudioDevice device(mixer);
-        EXPECT_TRUE(device.IsSilent());
+        auto device = AudioDevice::OpenOutput(mixer);
+        EXPECT_TRUE(device->IsSilent());
         VoiceId v = mixer.Start(Tone(0.5));
-        device.Advance(0.6, 0.6);
+        device->Advance(0.6, 0.6);
         EXPECT_FALSE(mixer.IsPlaying(v));
     }
     Log::RemoveSink(sink);
@@ -60,13 +60,13 @@ TEST(AudioDeviceTest, TheSoundCardPullsFromTheMixer) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         AudioMixer mixer;
-        SdlAudioDevice device(mixer);
-        if (device.IsSilent()) {
+        auto device = AudioDevice::OpenOutput(mixer);
+        if (device->IsSilent()) {
             ::unsetenv("SDL_AUDIODRIVER");
             GTEST_SKIP() << "SDL built without its dummy audio driver";
         }
         VoiceId v = mixer.Start(Tone(0.05));
-        device.Advance(10.0, 10.0);  // game time does not move a real device's voices
+        device->Advance(10.0, 10.0);  // game time does not move a real device's voices
         for (int i = 0; i < 200 && mixer.IsPlaying(v); ++i) SDL_Delay(10);
         EXPECT_FALSE(mixer.IsPlaying(v));
     }

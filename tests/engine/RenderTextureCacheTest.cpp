@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <chrono>
 #include <cstring>
@@ -77,10 +78,10 @@ TEST(RenderTextureCache, SvgRasterisesAtBucketSizeWithStraightColours) {
     EXPECT_EQ(svg->Height(), 32);
     EXPECT_EQ(svg->NaturalSize(), glm::vec2(40, 20));
     EXPECT_EQ(cache.GetSvg(path, 61, 30), svg) << "same bucket, same texture";
-    TextureHandle big = cache.GetSvg(path, 200, 100);
+    TextureHandle big = cache.GetSvg(path, 72, 36);
     ASSERT_TRUE(big);
     EXPECT_NE(big, svg);
-    EXPECT_EQ(big->Width(), TextureCache::SizeBucket(200));
+    EXPECT_EQ(big->Width(), 72);
 
     const std::vector<std::uint32_t> px = DrawFullScreen(*device, svg);
     ASSERT_EQ(px.size(), 64u * 32u);
@@ -107,18 +108,62 @@ TEST(RenderTextureCache, ArtAskedForWhileGlStartsIsRasterisedMeanwhile) {
     TextureCache& cache = device->Textures();
     device->SetRehearsal(true);
     EXPECT_FALSE(cache.GetSvg(path, 64, 32)) << "on its way";
-    EXPECT_FALSE(cache.GetSvg(path, 200, 100)) << "one job per document; drawn for real later";
+    EXPECT_FALSE(cache.GetSvg(path, 72, 36)) << "one job per document; drawn for real later";
     device->SetRehearsal(false);
     device->BeginFrame({0, 0, 0, 1});
     TextureHandle small = cache.GetSvg(path, 64, 32);
-    TextureHandle big = cache.GetSvg(path, 200, 100);
+    TextureHandle big = cache.GetSvg(path, 72, 36);
     device->EndFrame();
     ASSERT_TRUE(small && big);
     EXPECT_EQ(small->Width(), 64);
-    EXPECT_EQ(big->Width(), TextureCache::SizeBucket(200));
+    EXPECT_EQ(big->Width(), 72);
     EXPECT_EQ(cache.GetSvg(path, 64, 32), small) << "cached once handed over";
     EXPECT_EQ(DrawFullScreen(*device, small), expected);
     EXPECT_EQ(log.count, 0) << log.last;
+}
+
+// A picture is never rasterised with more pixels than can be on screen, and one of a single
+// colour comes at its own size, whatever it covers: the sizes a huge sprite asks for are cheap.
+TEST(RenderTextureCache, HugeRequestsAreHeldToWhatTheScreenCanShow) {
+    auto device = Offscreen(64, 32);
+    ASSERT_NE(device, nullptr);
+    TextureCache& cache = device->Textures();
+    TextureHandle picture = cache.GetSvg(kDataDir + "two_tone.svg", 8192, 7795);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 72) << "the screen's diagonal (71.6), bucketed";
+    EXPECT_EQ(picture->Height(), 72);
+
+    TextureHandle flat = cache.GetSvg(kDataDir + "flat.svg", 8192, 7795);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->PixelSize(), glm::vec2(40, 20));
+    EXPECT_EQ(cache.GetSvg(kDataDir + "flat.svg", 3, 900), flat) << "one texture for every size";
+    for (std::uint32_t p : DrawFullScreen(*device, flat)) ASSERT_EQ(p & 0xFFFFFF, 0x1D1B3Au);
+    EXPECT_LE(cache.CachedBytes(), 72u * 72u * 4u + 40u * 20u * 4u);
+}
+
+// A one-colour opaque picture over the whole screen as the frame's first draw (the sky) becomes
+// the frame's clear colour: the same picture, tint included, and what follows draws over it.
+TEST(RenderTextureCache, AScreenWideFlatPictureFirstIsTheClearColour) {
+    auto device = Offscreen(64, 32);
+    ASSERT_NE(device, nullptr);
+    TextureHandle flat = device->Textures().GetSvg(kDataDir + "flat.svg", 64, 32);
+    TextureHandle picture = device->Textures().GetSvg(kDataDir + "two_tone.svg", 32, 16);
+    ASSERT_TRUE(flat && picture);
+    const glm::vec2 screen[4] = {{-5, -5}, {70, -5}, {70, 40}, {-5, 40}};
+    const glm::vec2 corner[4] = {{0, 0}, {32, 0}, {32, 16}, {0, 16}};
+    const glm::vec4 tint{0.5f, 0.8f, 1.0f, 1.0f};
+    device->BeginFrame({1, 0, 0, 1});
+    EXPECT_TRUE(device->DrawTexture(flat, screen, {}, tint));
+    EXPECT_TRUE(device->DrawTexture(picture, corner));
+    device->EndFrame();
+    const std::vector<std::uint32_t> px = device->ReadPixels();
+    ASSERT_EQ(px.size(), 64u * 32u);
+    const auto expect = [&](int v, float t) { return int(std::lround(float(v) * t)); };
+    const std::uint32_t sky = px[20 * 64 + 48];
+    EXPECT_EQ(Channel(sky, 16), expect(0x1D, 0.5f));
+    EXPECT_EQ(Channel(sky, 8), expect(0x1B, 0.8f));
+    EXPECT_EQ(Channel(sky, 0), 0x3A);
+    EXPECT_EQ(px[4 * 64 + 8] & 0xFFFFFF, 0xFF0000u) << "the later picture is drawn over it";
 }
 
 TEST(RenderTextureCache, SvgNaturalSizeFallsBackToViewBox) {

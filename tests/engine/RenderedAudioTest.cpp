@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundBank.h"
 
@@ -82,8 +81,6 @@ Meter FlyAndMeasure(const std::string& map, const std::string& script, double se
         EXPECT_TRUE(game.host->Boot());
         game.Run(seconds);
     }
-    MyData::planeName.clear();
-    MyData::mapName.clear();
     return Measure(ReadWav(wav));
 }
 

@@ -21,7 +21,7 @@ protected:
         pilot = o->AddComponent<DinosaurPilot>();
         pilot->_SA = sa;
         Step(1);
-        ASSERT_EQ(DinosaurPilot::_instance.Get(), pilot);
+        ASSERT_EQ(DinosaurPilot::Instance(world()), pilot);
     }
     std::string Playing() { return sa->CurrentAnimationName(0); }
     SkeletonAnimation* sa = nullptr;

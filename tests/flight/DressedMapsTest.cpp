@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -42,17 +41,11 @@ std::string PictureOf(GameObject* object) {
 // A scene booted headless in its own data folder, stepped at 60 frames a second.
 struct Booted {
     explicit Booted(const std::string& scene, Options o = {}) {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
         o.scene = scene;
         o.offline = true;  // the title's promotion feed is not what these runs look at
         if (o.plane.empty()) o.plane = "playerplane_b";
         game = std::make_unique<test::TestGame>(std::filesystem::path{}, o);
         booted = game->host->Boot();
-    }
-    ~Booted() {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
     }
     World& world() { return game->world(); }
     void Run(double seconds) { game->Run(seconds); }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "flight/PlaneRunwayManage.h"
@@ -22,10 +21,10 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void Open(const std::string& scene = "e_01", const std::string& planeName = "playerplane_b") {
-        MyData::planeName = planeName;
-        MyData::mapName = scene;
         Options o;
         o.scene = scene;
+        o.map = scene;
+        o.plane = planeName;
         game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         ASSERT_TRUE(game->host->Boot());
         Step(1);
@@ -34,10 +33,6 @@ protected:
         runway = world().FindObjectOfType<PlaneRunwayManage>();
         ASSERT_NE(runway, nullptr);
         plane = world().FindObjectOfType<PlayerPlane>();
-    }
-    void TearDown() override {
-        MyData::planeName.clear();
-        MyData::mapName.clear();
     }
 
     World& world() { return game->world(); }

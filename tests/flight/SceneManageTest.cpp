@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/MgrAudio.h"
 #include "core/MgrLevel.h"
+#include "core/helpers/MyData.h"
 #include "engine/platform/Input.h"
 #include "engine/physics/Collider2D.h"
 
@@ -18,8 +19,8 @@ TEST_F(DirectorTest, SpawnsTheChosenPlaneOnTheSpawnPointAndClearsTheChoice) {
     ASSERT_NE(director->planeObject(), nullptr);
     EXPECT_EQ(director->planeObject()->name(), "playerplane_d(Clone)");
     EXPECT_EQ(director->planeObject()->position(), world().Find("PlaneSpawn")->position());
-    EXPECT_TRUE(MyData::planeName.empty());
-    EXPECT_TRUE(MyData::mapName.empty());
+    EXPECT_TRUE(MyData::Of(world()).planeName.empty());
+    EXPECT_TRUE(MyData::Of(world()).mapName.empty());
     EXPECT_TRUE(director->ready());
     EXPECT_TRUE(App::Audio()->IsPlaying("bgm_china"));
 }

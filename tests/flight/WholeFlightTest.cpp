@@ -9,7 +9,6 @@
 
 #include "ScriptedScene.h"
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "flight/PlaneRunwayManage.h"

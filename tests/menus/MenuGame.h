@@ -10,7 +10,6 @@
 #include "TestGame.h"
 #include "core/App.h"
 #include "core/MgrLevel.h"
-#include "core/helpers/MyData.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
@@ -22,8 +21,6 @@ class MenuGame {
 public:
     explicit MenuGame(const std::string& scene, const std::string& lang = "en", std::filesystem::path content = {},
                       Options o = {}) {
-        MyData::mapName.clear();
-        MyData::planeName.clear();
         o.scene = scene;
         o.lang = lang;
         game = std::make_unique<TestGame>(std::move(content), o);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "MenuGame.h"
+#include "core/helpers/MyData.h"
 #include "engine/physics/Collider2D.h"
 #include "menus/BigDniosaur.h"
 #include "menus/SelectMap.h"
@@ -21,7 +22,7 @@ TEST(SelectMapScreen, FlagsGoInertAfterTheFirstPressAndTheColourFollowsItsDelay)
     g.input().PointerDown(0, red);
     g.Frame();
     // The choice is made on the press, not on the release.
-    EXPECT_EQ(MyData::mapName, "e_03");
+    EXPECT_EQ(MyData::Of(g.world()).mapName, "e_03");
     EXPECT_EQ(g.requests, std::vector<std::string>{"selectplane"});
     EXPECT_EQ(g.Count("press_dino"), 1);
     EXPECT_EQ(g.Count("dino_laugh"), 1);
@@ -32,7 +33,7 @@ TEST(SelectMapScreen, FlagsGoInertAfterTheFirstPressAndTheColourFollowsItsDelay)
     EXPECT_EQ(g.Count("dino_red"), 1);
 
     g.Tap("Flag5");
-    EXPECT_EQ(MyData::mapName, "e_03");
+    EXPECT_EQ(MyData::Of(g.world()).mapName, "e_03");
     EXPECT_EQ(g.Count("press_dino"), 1);
     EXPECT_EQ(g.Count("dino_purple"), 0);
     auto* screen = g.world().FindObjectOfType<SelectMap>();
@@ -47,7 +48,7 @@ TEST(SelectMapScreen, ALiftOverAFlagThatWasNotPressedDoesNothing) {
     MenuGame g("selectmap");
     g.Run(0.7);
     g.Drag({640, 20}, g.Where("Flag1"), 5);  // from the sky onto the flag
-    EXPECT_TRUE(MyData::mapName.empty());
+    EXPECT_TRUE(MyData::Of(g.world()).mapName.empty());
     EXPECT_TRUE(g.requests.empty());
 }
 

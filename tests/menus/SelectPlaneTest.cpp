@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MenuGame.h"
+#include "core/helpers/MyData.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flight/PlayerPlane.h"
@@ -21,7 +22,7 @@ class PlaneRow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(g.booted);
-        MyData::mapName = "e_02";
+        MyData::Of(g.world()).mapName = "e_02";
         row = g.world().FindObjectOfType<SelectPlane>();
         ASSERT_NE(row, nullptr);
         panel = row->m_Panel;
@@ -81,7 +82,7 @@ TEST_F(PlaneRow, NothingAnswersDuringTheIntro) {
     g.TapAt({640, 360});
     EXPECT_FALSE(row->browsing());
     EXPECT_TRUE(g.requests.empty());
-    EXPECT_TRUE(MyData::planeName.empty());
+    EXPECT_TRUE(MyData::Of(g.world()).planeName.empty());
     g.Run(1.2);
     EXPECT_TRUE(row->browsing());
     EXPECT_NEAR(PanelX(), row->maxX(), 1e-3);  // the row slid to its right end: its left end shows
@@ -104,7 +105,7 @@ TEST_F(PlaneRow, DragPastAnEndIsSoftHardLimitedAndSnapsBack) {
     g.Run(0.45);
     EXPECT_NEAR(PanelX(), row->maxX(), 0.02);
     EXPECT_TRUE(g.requests.empty());
-    EXPECT_TRUE(MyData::planeName.empty());  // a drag that starts on a plane never chooses it
+    EXPECT_TRUE(MyData::Of(g.world()).planeName.empty());  // a drag that starts on a plane never chooses it
 }
 
 TEST_F(PlaneRow, ReleaseInsideTheLimitsGlidesOnWithoutSnapping) {
@@ -134,11 +135,11 @@ TEST_F(PlaneRow, ATapChoosesOnePlaneAndLeavesTheRowDraggable) {
     g.Run(2.5);
     std::string first = row->m_Planes[0]->name();
     g.Tap(first);
-    EXPECT_EQ(MyData::planeName, first);
+    EXPECT_EQ(MyData::Of(g.world()).planeName, first);
     EXPECT_EQ(g.requests, std::vector<std::string>{"e_02"});
     EXPECT_EQ(g.Count("press_plane"), 1);
     g.Tap(row->m_Planes[1]->name());
-    EXPECT_EQ(MyData::planeName, first);
+    EXPECT_EQ(MyData::Of(g.world()).planeName, first);
     for (auto& p : row->m_Planes) EXPECT_FALSE(p->GetComponent<Collider2D>()->enabled());
     EXPECT_TRUE(panel->GetComponent<Collider2D>()->enabled());
 }

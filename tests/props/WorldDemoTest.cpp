@@ -10,7 +10,6 @@
 
 #include "ScriptedScene.h"
 #include "TestGame.h"
-#include "core/helpers/MyData.h"
 #include "engine/render/Camera.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"

@@ -7,12 +7,18 @@
 
 namespace sky {
 
-Ref<FadeScene> FadeScene::instance_;
+namespace {
+struct WorldFade final : WorldSystem {
+    Ref<FadeScene> fade;
+};
+}  // namespace
 
 FadeScene* FadeScene::Instance() {
-    if (!instance_ && World::Current())
-        instance_.Reset(World::Current()->CreateObject("Fade Scene")->AddComponent<FadeScene>());
-    return instance_.Get();
+    World* world = World::Current();
+    if (!world) return nullptr;
+    Ref<FadeScene>& fade = world->SystemOf<WorldFade>().fade;
+    if (!fade) fade.Reset(world->CreateObject("Fade Scene")->AddComponent<FadeScene>());
+    return fade.Get();
 }
 
 void FadeScene::FadeIn() {

@@ -10,6 +10,7 @@ namespace sky {
 class FadeScene final : public Component {
     SKY_COMPONENT(FadeScene)
 public:
+    // The current world's fade, made on first use.
     static FadeScene* Instance();
     static void FadeIn();   // clear -> opaque white
     static void FadeOut();  // opaque white -> clear
@@ -22,7 +23,6 @@ public:
 
 private:
     void Begin(float startAlpha, float dir);
-    static Ref<FadeScene> instance_;
 };
 
 }  // namespace sky

@@ -1,5 +1,5 @@
-// Where the mixer's sound goes. SdlAudioDevice plays it on the sound card from SDL's audio
-// thread; NullAudioDevice plays nothing and moves the voices on by game time, so clip ends and
+// Where the mixer's sound goes. The platform's output (engine/platform/<platform>/*AudioDevice.cpp;
+// on the desktop SDL's audio thread) plays it on the sound card; NullAudioDevice plays nothing and moves the voices on by game time, so clip ends and
 // IsPlaying behave the same in headless runs and tests as with a speaker.
 //
 // The game calls Advance(gameDeltaSeconds) once per frame whichever device it has. The mixer
@@ -38,28 +38,12 @@ public:
     // The sound card when wanted and available, else the silent device; with a wavFile, the
     // device that writes the mix there instead.
     static std::unique_ptr<AudioDevice> Open(AudioMixer& mixer, bool wantSound, const std::filesystem::path& wavFile = {});
+    // The platform's sound output. When it cannot be opened it says so in one info line and
+    // behaves as NullAudioDevice (IsSilent).
+    static std::unique_ptr<AudioDevice> OpenOutput(AudioMixer& mixer);
 
 protected:
     AudioMixer& _mixer;
-};
-
-// Opens the default output as 32-bit float stereo and pulls blocks from the mixer. When the
-// audio system or the device cannot be opened it logs a warning and behaves as NullAudioDevice.
-class SdlAudioDevice final : public AudioDevice {
-public:
-    explicit SdlAudioDevice(AudioMixer& mixer);
-    ~SdlAudioDevice() override;
-
-    void Advance(double gameDeltaSeconds, double runDeltaSeconds) override;
-    void SetPaused(bool paused) override;
-    bool IsSilent() const override { return _device == 0; }
-
-private:
-    static void Callback(void* self, std::uint8_t* stream, int bytes);
-
-    std::uint32_t _device = 0;  // SDL_AudioDeviceID; 0 while silent
-    bool _paused = false;
-    bool _subsystem = false;
 };
 
 class NullAudioDevice final : public AudioDevice {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -183,10 +184,12 @@ public:
         systems_.push_back(std::move(system));
         return raw;
     }
+    // T may also be an interface a system implements (the first that does).
     template <class T>
     T* GetSystem() const {
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            if (systemTypes_[i] == typeid(T)) return static_cast<T*>(systems_[i].get());
+        if constexpr (std::is_base_of_v<WorldSystem, T>)
+            for (std::size_t i = 0; i < systems_.size(); ++i)
+                if (systemTypes_[i] == typeid(T)) return static_cast<T*>(systems_[i].get());
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;

@@ -7,8 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/core/World.h"
 
 namespace sky {
@@ -170,14 +168,14 @@ void Collider2D::Fields(FieldVisitor& v) {
 }
 
 void Collider2D::OnEnable() {
-    if (Physics2D* physics = Physics2D::Of(world()))
-        physics->AddCollider(*this);
+    if (auto* physics = world().GetSystem<ColliderHost>())
+        physics->ColliderEnabled(*this);
     else
         Log::Warning("Collider on " + name() + " has no Physics2D system in its world");
 }
 
 void Collider2D::OnDisable() {
-    if (physics_) physics_->RemoveCollider(*this);
+    if (physics_) physics_->ColliderDisabled(*this);
 }
 
 void Collider2D::SetIsTrigger(bool trigger) {
@@ -186,11 +184,7 @@ void Collider2D::SetIsTrigger(bool trigger) {
         isTrigger_ = trigger;
         return;
     }
-    Collider2D* self = this;
-    physics_->EndContacts({&self, 1}, [&] {
-        isTrigger_ = trigger;
-        ShapeChanged();
-    });
+    physics_->ColliderTriggerChanged(*this, trigger);
 }
 
 void Collider2D::SetOffset(const Vec2& offset) {
@@ -209,10 +203,7 @@ void Collider2D::SetBounciness(float bounciness) {
 }
 
 void Collider2D::ShapeChanged() {
-    if (!body_) return;
-    DestroyFixtures();
-    CreateFixtures();
-    if (attached_) attached_->ApplyMass();
+    if (physics_) physics_->ColliderShapeChanged(*this);
 }
 
 bool Collider2D::OverlapPoint(const Vec2& point) const {
@@ -222,11 +213,11 @@ bool Collider2D::OverlapPoint(const Vec2& point) const {
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
-    return physics_ && physics_->IsTouching(*this, other);
+    return physics_ && physics_->CollidersTouching(*this, other);
 }
 
-void Collider2D::CreateFixtures() {
-    builtPlacement_ = Physics2D::Placement(*this);
+void Collider2D::CreateFixtures(const glm::mat3& placement) {
+    builtPlacement_ = placement;
     const Vec3 s = gameObject()->lossyScale();
     builtScale_ = Vec2(s.x, s.y);
     ++shapeSerial_;

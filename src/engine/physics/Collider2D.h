@@ -18,8 +18,22 @@ class b2Fixture;
 
 namespace sky {
 
-class Physics2D;
 class Rigidbody2D;
+class Collider2D;
+
+// What a collider reports to the simulation that holds it. The simulation (Physics2D) makes and
+// ends the collider's Box2D bodies and fixtures; the collider only says what changed, and asks.
+class ColliderHost {
+public:
+    virtual ~ColliderHost() = default;
+    virtual void ColliderEnabled(Collider2D& c) = 0;
+    virtual void ColliderDisabled(Collider2D& c) = 0;
+    // The outline, offset, friction or bounciness changed: the fixtures are made again.
+    virtual void ColliderShapeChanged(Collider2D& c) = 0;
+    // Current contacts exit, and enter again as the new kind.
+    virtual void ColliderTriggerChanged(Collider2D& c, bool trigger) = 0;
+    virtual bool CollidersTouching(const Collider2D& a, const Collider2D& b) const = 0;
+};
 
 struct ContactPoint2D {
     Vec2 point{0, 0};   // world space
@@ -81,7 +95,8 @@ private:
     friend class Physics2D;
     friend class Rigidbody2D;
 
-    void CreateFixtures();
+    // placement: the collider's local space in its body's frame.
+    void CreateFixtures(const glm::mat3& placement);
     void DestroyFixtures();
 
     bool isTrigger_ = false;
@@ -89,7 +104,7 @@ private:
     float friction_ = 0.4f;
     float bounciness_ = 0;
 
-    Physics2D* physics_ = nullptr;     // set while in the simulation
+    ColliderHost* physics_ = nullptr;  // set while in the simulation
     Rigidbody2D* attached_ = nullptr;
     b2Body* body_ = nullptr;           // the attached body's, or the own static body
     b2Body* staticBody_ = nullptr;     // owned when no rigidbody is attached

@@ -394,7 +394,7 @@ void Physics2D::Attach(Collider2D& c) {
         def.angle = AngleOf(*o);
         c.staticBody_ = c.body_ = world_->CreateBody(&def);
     }
-    c.CreateFixtures();
+    c.CreateFixtures(Placement(c));
     if (rb) {
         rb->ApplyMass();
         rb->body_->SetAwake(true);
@@ -403,6 +403,21 @@ void Physics2D::Attach(Collider2D& c) {
         c.stamp_ = Stamp(o);
         WakeAround(c.staticBody_);
     }
+}
+
+void Physics2D::ColliderShapeChanged(Collider2D& c) {
+    if (!c.body_) return;
+    c.DestroyFixtures();
+    c.CreateFixtures(Placement(c));
+    if (c.attached_) c.attached_->ApplyMass();
+}
+
+void Physics2D::ColliderTriggerChanged(Collider2D& c, bool trigger) {
+    Collider2D* self = &c;
+    EndContacts({&self, 1}, [&] {
+        c.isTrigger_ = trigger;
+        ColliderShapeChanged(c);
+    });
 }
 
 void Physics2D::Detach(Collider2D& c) {
@@ -524,7 +539,7 @@ void Physics2D::SyncBeforeStep(float dt) {
             c->staticBody_->SetTransform(b2Vec2(p.x, p.y), AngleOf(*o));
             if (!Near(Placement(*c), c->builtPlacement_)) {
                 c->DestroyFixtures();
-                c->CreateFixtures();
+                c->CreateFixtures(Placement(*c));
             }
             WakeAround(c->staticBody_);
         } else {
@@ -542,7 +557,7 @@ void Physics2D::SyncBeforeStep(float dt) {
             mayChange = mayChange || Vec2(s.x, s.y) != c->builtScale_;
             if (mayChange && !Near(Placement(*c), c->builtPlacement_)) {
                 c->DestroyFixtures();
-                c->CreateFixtures();
+                c->CreateFixtures(Placement(*c));
                 c->attached_->ApplyMass();
             }
         }

@@ -34,6 +34,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 
 class b2World;
 class b2Body;
@@ -55,7 +56,7 @@ struct RaycastHit2D {
     explicit operator bool() const { return collider != nullptr; }
 };
 
-class Physics2D final : public WorldSystem {
+class Physics2D final : public WorldSystem, public ColliderHost {
 public:
     static constexpr int kLayerCount = 32;
     static constexpr std::uint32_t kAllLayers = ~0u;
@@ -92,7 +93,6 @@ public:
 
 private:
     friend class Rigidbody2D;
-    friend class Collider2D;
     friend class Joint2D;
     class Listener;
     class Filter;
@@ -119,6 +119,13 @@ private:
         std::vector<Slot> slots_;
         std::size_t used_ = 0;
     };
+
+    // What the colliders report.
+    void ColliderEnabled(Collider2D& c) override { AddCollider(c); }
+    void ColliderDisabled(Collider2D& c) override { RemoveCollider(c); }
+    void ColliderShapeChanged(Collider2D& c) override;
+    void ColliderTriggerChanged(Collider2D& c, bool trigger) override;
+    bool CollidersTouching(const Collider2D& a, const Collider2D& b) const override { return IsTouching(a, b); }
 
     // Registration from the components.
     void Learn(World& world) { owner_ = &world; }

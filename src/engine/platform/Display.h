@@ -30,6 +30,8 @@ public:
     virtual bool IsWindow() const { return false; }
     // Frames a second the screen shows: a window's monitor refresh, 60 where nobody says.
     virtual double RefreshRate() const { return 60.0; }
+    // Returns once a device event is waiting or `seconds` have passed (a paused window idles here).
+    virtual void WaitForEvents(double /*seconds*/) {}
 
     // Asks for a new screen size in pixels (a touch script's size step): a window is resized as
     // the user would, an offscreen picture at once. The change arrives through `resized`.

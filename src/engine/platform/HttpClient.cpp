@@ -1,20 +1,23 @@
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/HttpShared.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/platform/Storage.h"
 
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <system_error>
 
-// What every platform's HttpClient shares: which URLs are fetched, the queue of answers Poll
-// delivers, cancelling, and the download cache. The transfers themselves are libcurl's on the
-// desktop (HttpClientCurl.cpp) and the browser's fetch in the web build (HttpClientWeb.cpp).
 namespace sky {
+namespace {
 
 // Lower-case scheme of an absolute URL, or empty when there is none.
 std::string SchemeOf(std::string_view url) {
@@ -31,9 +34,15 @@ std::string SchemeOf(std::string_view url) {
 
 bool IsHttpScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
+}  // namespace
+
+bool IsHttpUrl(std::string_view url) { return IsHttpScheme(SchemeOf(url)); }
+
 std::string TooLargeError(std::size_t maxBytes) {
     return "response larger than " + std::to_string(maxBytes) + " bytes";
 }
+
+namespace {
 
 // Answers that need no transfer: refused schemes and offline mode.
 std::optional<HttpResult> Refusal(const HttpRequest& request, bool offline) {
@@ -52,8 +61,10 @@ std::optional<HttpResult> Refusal(const HttpRequest& request, bool offline) {
 
 void LogFailure(const std::string& url, const HttpResult& result) {
     if (result.ok || result.error == "offline") return;
-    Log::Warning("http: " + HttpClient::RedactedUrl(url) + ": " + result.error);
+    Log::Warning("http: " + HttpTransport::Redacted(url) + ": " + result.error);
 }
+
+}  // namespace
 
 bool HttpClient::IsAllowedUrl(std::string_view url) {
     for (char c : url) {
@@ -63,9 +74,25 @@ bool HttpClient::IsAllowedUrl(std::string_view url) {
     return IsHttpScheme(scheme) || scheme == "file";
 }
 
+HttpResult HttpClient::Fetch(const HttpRequest& request, bool offline) {
+    if (auto refused = Refusal(request, offline)) {
+        LogFailure(request.url, *refused);
+        return *refused;
+    }
+    HttpResult r = HttpTransport::Perform(request);
+    LogFailure(request.url, r);
+    return r;
+}
+
+HttpClient::HttpClient()
+    : transport_(HttpTransport::Make([this](uint64_t id, HttpResult result) { Complete(id, std::move(result)); })) {}
+
+// The transport goes first: its worker may still be completing.
+HttpClient::~HttpClient() { transport_.reset(); }
+
 uint64_t HttpClient::Send(HttpRequest request, Callback done) {
     auto refused = Refusal(request, offline_);
-    if (!refused && !TransportReady()) {
+    if (!refused && !transport_) {
         refused = HttpResult{};
         refused->error = "could not start transfer";
     }
@@ -81,9 +108,8 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
             completed_.emplace_back(id, std::move(*refused));
             return id;
         }
-        pending_.push_back(Job{id, std::move(request)});
     }
-    Wake();
+    transport_->Start(id, std::move(request));
     return id;
 }
 
@@ -123,15 +149,8 @@ void HttpClient::Cancel(uint64_t id) {
         const bool running = !it->second.finished;
         entries_.erase(it);
         if (!running) return;  // its answer is queued and Poll will skip it
-        auto job = std::find_if(pending_.begin(), pending_.end(),
-                                [id](const Job& j) { return j.id == id; });
-        if (job != pending_.end()) {
-            pending_.erase(job);
-            return;
-        }
-        cancelled_.push_back(id);
     }
-    Wake();
+    transport_->Cancel(id);
 }
 
 void HttpClient::Complete(uint64_t id, HttpResult result) {
@@ -226,7 +245,9 @@ void DownloadCache::Store(const std::string& url, int version, std::string_view 
     if (ec) {
         Log::Warning("cache: cannot replace " + target.string() + ": " + ec.message());
         std::filesystem::remove(temp, ec);
+        return;
     }
+    Storage::Persist();
 }
 
 }  // namespace sky

@@ -1,24 +1,25 @@
-// Downloads over http(s) and reads file:// URLs (the streaming-assets bundles), on libcurl (the
-// browser build: on the browser's fetch).
-// Everything that comes back from the network is untrusted: bodies are capped while they arrive,
-// TLS is always verified, and redirects may only lead to http(s).
+// Downloads over http(s) and reads file:// URLs (the streaming-assets bundles), through the
+// platform's transport (HttpTransport.h; libcurl on the desktop). Everything that comes back from
+// the network is untrusted: bodies are capped while they arrive, TLS is always verified, and
+// redirects may only lead to http(s).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace sky {
+
+class HttpTransport;
 
 struct HttpRequest {
     std::string url;                       // http://, https:// or file://
@@ -29,11 +30,11 @@ struct HttpRequest {
 struct HttpResult {
     bool ok = false;
     long status = 0;     // HTTP status; 0 for file:// and when no answer came
-    std::string error;   // empty when ok: curl's message, "HTTP 404", "offline", ...
+    std::string error;   // empty when ok: the transport's message, "HTTP 404", "offline", ...
     std::string body;    // only filled when ok, so a cut-off body is never used by mistake
 };
 
-// Runs requests on one worker thread. Completions wait in a queue until Poll(), so callbacks
+// Runs requests in the background (the transport's). Completions wait in a queue until Poll(), so callbacks
 // always run on the thread that polls (the game's main thread, once per frame).
 class HttpClient {
 public:
@@ -61,18 +62,12 @@ public:
 
     // Only http, https and file URLs are fetched.
     static bool IsAllowedUrl(std::string_view url);
-    // The URL for log lines: no user, password, query or fragment, which may carry tokens.
-    static std::string RedactedUrl(const std::string& url);
     // While offline, http(s) requests fail at once with error "offline"; file:// still works.
     // Set on the main thread, like Send.
     void SetOffline(bool offline) { offline_ = offline; }
     bool IsOffline() const { return offline_; }
 
 private:
-    struct Job {
-        uint64_t id;
-        HttpRequest request;
-    };
     struct Entry {
         Callback done;
         std::string url;  // for the log line if it fails
@@ -80,23 +75,12 @@ private:
     };
 
     bool offline_ = false;
-    // The transport (HttpClientCurl.cpp, HttpClientWeb.cpp): whether it can take requests, and
-    // telling it that pending_ or cancelled_ changed.
-    bool TransportReady() const;
-    void Wake();
-    friend struct HttpTransport;
-    void Run();
     void Complete(uint64_t id, HttpResult result);
-
-    void* multi_ = nullptr;  // CURLM*, touched only by the worker (and wakeup from anywhere)
     mutable std::mutex mutex_;
     uint64_t nextId_ = 1;
-    bool stop_ = false;
     std::unordered_map<uint64_t, Entry> entries_;  // every request not yet delivered
-    std::deque<Job> pending_;                      // sent, not yet picked up by the worker
-    std::vector<uint64_t> cancelled_;              // for the worker to abort
     std::vector<std::pair<uint64_t, HttpResult>> completed_;
-    std::thread worker_;
+    std::unique_ptr<HttpTransport> transport_;  // null when it could not start
 };
 
 // Versioned cache of downloaded files in one folder. Each URL keeps one file, named by a hash

@@ -1,9 +1,9 @@
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Storage.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -470,20 +470,20 @@ bool KeyValueStore::WaitSaved() {
     return saved;
 }
 
+// On the thread that uses the store: the log lines of the writer, and the platform told of what
+// reached the file.
 void KeyValueStore::ReportWrites() {
     std::vector<std::pair<LogLevel, std::string>> reports;
+    bool committed = false;
     {
         std::lock_guard lock(mutex_);
         reports.swap(reports_);
+        committed = commits_ != persisted_;
+        persisted_ = commits_;
     }
     for (auto& [level, text] : reports) Log::Write(level, text);
+    if (committed) Storage::Persist();
 }
-
-namespace {
-std::atomic<unsigned long> fileWrites{0};
-}  // namespace
-
-unsigned long KeyValueStore::FileWrites() { return fileWrites; }
 
 void KeyValueStore::WriterLoop() {
     std::unique_lock lock(mutex_);
@@ -521,7 +521,7 @@ void KeyValueStore::WriterLoop() {
         ++tries_;
         const size_t count = batch.size() + (wipe ? 1 : 0);
         if (ok) {
-            ++fileWrites;
+            ++commits_;
             if (failing_) {
                 reports_.emplace_back(LogLevel::Info, "KeyValueStore: saved the waiting changes to " +
                                                           path_.string());

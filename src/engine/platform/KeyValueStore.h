@@ -57,9 +57,6 @@ public:
     // True while values are being saved to a file (false in memory mode or after a failed Open).
     bool IsPersistent() const { return db_ != nullptr; }
     const std::filesystem::path& Path() const { return path_; }
-    // Writes to files that every store in the process has committed; the browser build copies
-    // its storage back to the device when this moves.
-    static unsigned long FileWrites();
 
     bool HasKey(std::string_view key) const;
     // The fallback is returned for a missing key and for a key that holds the other type.
@@ -110,6 +107,8 @@ private:
     bool failing_ = false;              // the last try failed
     bool stop_ = false;
     unsigned long tries_ = 0;
+    unsigned long commits_ = 0;    // batches the writer committed
+    unsigned long persisted_ = 0;  // of those, handed on to Storage::Persist
     std::vector<std::pair<LogLevel, std::string>> reports_;
     std::thread writer_;
 };

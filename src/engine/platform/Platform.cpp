@@ -1,4 +1,5 @@
 #include "engine/platform/Platform.h"
+#include "engine/platform/Storage.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,7 @@ namespace sky {
 
 Platform::Platform() {
     SetLanguage(DetectLanguageCode());
-    dataDir = DefaultDataDir();
+    dataDir = Storage::DefaultDataDir();
 }
 
 SystemLanguage Platform::ParseLanguage(std::string_view code) {
@@ -69,13 +70,6 @@ std::string Platform::DetectLanguageCode() {
         if (!code.empty()) return code;
     }
     return "en";
-}
-
-std::filesystem::path Platform::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyhop";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "skyhop";
-    return std::filesystem::temp_directory_path() / "skyhop";
 }
 
 bool Platform::IsOpenableUrl(std::string_view url) {

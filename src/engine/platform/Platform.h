@@ -52,7 +52,6 @@ public:
     // Where the store, caches and analytics live; streaming assets hold the bundle files.
     std::filesystem::path dataDir;
     std::filesystem::path streamingAssetsPath;
-    static std::filesystem::path DefaultDataDir();
 
     // Only links a child's device should open: web pages and the stores' app links. Recorded in
     // the events log; handed to the desktop (never through a shell) only when allowed.

@@ -13,13 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/OverdrawCut.h"
 
-#include <SDL.h>
-
-#include <cstdint>
+#include "engine/render/GlContext.h"
 
 #define GL_GLES_PROTOTYPES 0
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -30,7 +26,7 @@
 namespace sky {
 namespace {
 
-// Every GL entry point used, loaded through EGL or SDL.
+// Every GL entry point used, loaded through the context.
 #define SKY_GL_FUNCTIONS(X)                                                                              \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture) X(PFNGLATTACHSHADERPROC, AttachShader)                     \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation) X(PFNGLBINDBUFFERPROC, BindBuffer)               \
@@ -179,148 +175,6 @@ public:
     glm::vec2 uvScale;
 };
 
-// The context: EGL without a window, or SDL's for a window.
-class GlContext {
-public:
-    virtual ~GlContext() = default;
-    virtual bool MakeCurrent() = 0;
-    virtual void Release() = 0;
-    virtual void Swap() {}
-    virtual glm::ivec2 DrawableSize() const = 0;
-};
-
-// The EGL display is started once per process and kept: starting it loads the driver, which is
-// most of the cost of bringing GL up.
-struct EglProcess {
-    std::once_flag once;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    std::string why;
-};
-
-EglProcess& Egl() {
-    static EglProcess egl;
-    return egl;
-}
-
-EGLDisplay EglDisplay(std::string& why) {
-    EglProcess& egl = Egl();
-    std::call_once(egl.once, [&egl] {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        EGLDisplay display = EGL_NO_DISPLAY;
-        // A surfaceless display needs no X server and no GPU; the default one is the fallback.
-        if (getPlatformDisplay != nullptr)
-            // EGL_DEFAULT_DISPLAY is a pointer here and an int in the browser's EGL headers.
-            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, (void*)(std::intptr_t)EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        EGLint major = 0;
-        EGLint minor = 0;
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-            egl.why = "EGL does not start (error " + std::to_string(eglGetError()) + ")";
-            return;
-        }
-        egl.display = display;
-    });
-    why = egl.why;
-    return egl.display;
-}
-
-class EglContext final : public GlContext {
-public:
-    ~EglContext() override {
-        if (context_ != EGL_NO_CONTEXT) {
-            if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(display_, context_);
-        }
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    }
-    bool Init(int width, int height, std::string& why) {
-        width_ = width;
-        height_ = height;
-        display_ = EglDisplay(why);
-        if (display_ == EGL_NO_DISPLAY) return false;
-        if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-            why = "EGL has no OpenGL ES";
-            return false;
-        }
-        const char* extensions = eglQueryString(display_, EGL_EXTENSIONS);
-        const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context");
-        const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, configWanted, &config, 1, &count) || count < 1) {
-            why = "EGL offers no OpenGL ES 2 configuration";
-            return false;
-        }
-        const EGLint contextWanted[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextWanted);
-        if (context_ == EGL_NO_CONTEXT) {
-            why = "EGL cannot make an OpenGL ES 2 context";
-            return false;
-        }
-        // Drawing goes into a framebuffer object; a 1x1 pbuffer stands in where a context
-        // cannot be current without a surface.
-        if (!surfaceless) {
-            const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-            surface_ = eglCreatePbufferSurface(display_, config, pbuffer);
-        }
-        if (!MakeCurrent()) {
-            why = "EGL cannot make the context current";
-            return false;
-        }
-        return true;
-    }
-    bool MakeCurrent() override {
-        if (eglGetCurrentContext() == context_) return true;
-        return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
-    }
-    void Release() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
-    glm::ivec2 DrawableSize() const override { return {width_, height_}; }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    int width_ = 0;
-    int height_ = 0;
-};
-
-class SdlGlContext final : public GlContext {
-public:
-    explicit SdlGlContext(SDL_Window* window) : window_(window) {}
-    ~SdlGlContext() override {
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    }
-    bool Init(bool vsync, std::string& why) {
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) {
-            why = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
-            return false;
-        }
-        // Adaptive sync where offered, else plain vsync.
-        if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-        if (!vsync) SDL_GL_SetSwapInterval(0);
-        return true;
-    }
-    bool MakeCurrent() override {
-        if (SDL_GL_GetCurrentContext() == context_) return true;
-        return SDL_GL_MakeCurrent(window_, context_) == 0;
-    }
-    void Release() override { SDL_GL_MakeCurrent(window_, nullptr); }
-    void Swap() override { SDL_GL_SwapWindow(window_); }
-    glm::ivec2 DrawableSize() const override {
-        int w = 0;
-        int h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return {w, h};
-    }
-
-private:
-    SDL_Window* window_;
-    SDL_GLContext context_ = nullptr;
-};
-
 class GlBackend final : public DeviceBackend {
 public:
     explicit GlBackend(std::unique_ptr<GlContext> context, bool toWindow)
@@ -413,14 +267,33 @@ public:
         return true;
     }
 
-    // Draws one small frame, so the rasteriser's code for it is built before the first real one.
+    // Draws one small frame with every kind of draw a real frame makes (blended or not, clipped
+    // or not, from an atlas page or a picture of its own), so the software rasteriser builds its
+    // code for each now, not in the middle of a flight: each costs it a hundred ms or more.
     void WarmUp() {
         Begin({0, 0, 0, 1});
-        const RenderVertex tri[3] = {{{0, 0}, glm::vec4(1), {0, 0}}, {{4, 0}, glm::vec4(1), {1, 0}},
-                                     {{0, 4}, glm::vec4(1), {0, 1}}};
-        DrawTriangles(tri, {}, nullptr);
+        const std::uint32_t grey[15] = {0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u,
+                                        0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u,
+                                        0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u};
+        const GLuint own = NewTexture(3, 5, grey);  // not a power of two, unlike the atlas pages
+        GlTexture white(nullptr, white_, nullptr, whiteUv_, glm::vec2(0.0f));
+        GlTexture single(nullptr, own, nullptr, glm::vec2(0.0f), glm::vec2(1.0f));
+        const glm::vec2 quad[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (GlTexture* texture : {&white, &single})
+            for (bool blend : {true, false})
+                for (bool clipped : {false, true}) {
+                    SetBlending(blend);
+                    SetClip(clipped ? std::optional<ScreenRect>(ScreenRect{0, 0, 2, 2}) : std::nullopt);
+                    DrawQuad(*texture, quad, {}, glm::vec4(1));
+                    const RenderVertex tri[3] = {{{0, 0}, glm::vec4(0.5f), {0, 0}}, {{4, 0}, glm::vec4(0.5f), {1, 0}},
+                                                 {{0, 4}, glm::vec4(0.5f), {0, 1}}};
+                    DrawTriangles(tri, {}, texture);
+                }
+        SetBlending(true);
+        SetClip(std::nullopt);
         Flush();
         gl_.Finish();
+        gl_.DeleteTextures(1, &own);
         frameOpen_ = false;
     }
 
@@ -435,6 +308,11 @@ public:
     void Begin(glm::vec4 clearColour) override {
         MakeCurrent();
         if (toWindow_) size_ = context_->DrawableSize();
+        // Offscreen nothing holds the game back as a window's swap does: without a wait the
+        // software rasteriser queues frame after frame (megabytes each) and later makes one frame
+        // wait for all of them. End keeps one frame ahead where it can; else the last frame had
+        // this one's logic to finish in.
+        else if (!throttled_) gl_.Finish();
         vertices_.clear();
         indices_.clear();
         runs_.clear();
@@ -459,8 +337,12 @@ public:
         MakeCurrent();
         Flush();
         // Offscreen, start the rasteriser on this frame now, while the next one is prepared.
-        if (toWindow_) context_->Swap();
-        else gl_.Flush();
+        if (toWindow_) {
+            context_->Swap();
+        } else {
+            gl_.Flush();
+            throttled_ = context_->Throttle();
+        }
         frameOpen_ = false;
     }
 
@@ -488,7 +370,11 @@ public:
                                                   int pitchBytes) override {
         MakeCurrent();
         const int pitch = pitchBytes / 4;
-        if (width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ && height + 2 <= atlasSide_) {
+        // Writing into an atlas page the rasteriser may still be reading waits for it (a tenth of a
+        // second and more on the software rasteriser): a picture first needed in the middle of a
+        // frame gets a texture of its own, which nothing waits on.
+        if (!frameOpen_ && width <= kAtlasMaxSide && height <= kAtlasMaxSide && width + 2 <= atlasSide_ &&
+            height + 2 <= atlasSide_) {
             // With a border copied from the edge, so filtering at the edge reads the edge.
             const int bw = width + 2;
             const int bh = height + 2;
@@ -769,6 +655,20 @@ private:
             }
             runs_[runAt].count += static_cast<int>(expanded_.size() - before);
         }
+        // A run the cut emptied no longer parts its neighbours: like runs that now meet go as one draw.
+        Run* last = nullptr;
+        for (Run& run : runs_) {
+            if (run.count == 0) continue;
+            if (last != nullptr && last->texture == run.texture && last->blend == run.blend &&
+                last->clip.has_value() == run.clip.has_value() &&
+                (!run.clip || std::memcmp(&*last->clip, &*run.clip, sizeof(ScreenRect)) == 0) &&
+                last->first + last->count == run.first) {
+                last->count += run.count;
+                run.count = 0;
+                continue;
+            }
+            last = &run;
+        }
     }
 
     // The pieces of a quad, each with the texture coordinates the whole quad has there.
@@ -809,6 +709,7 @@ private:
     bool toWindow_;
     std::string rendererName_;
     bool frameOpen_ = false;
+    bool throttled_ = false;  // End waited for the frame before: Begin need not wait
     int maxTextureSize_ = 2048;
     int atlasSide_ = kAtlasSide;
     glm::ivec2 size_{0};
@@ -840,11 +741,11 @@ GlTexture::~GlTexture() {
 }  // namespace
 
 std::unique_ptr<DeviceBackend> MakeOffscreenGlBackend(int width, int height, std::string& why) {
-    auto context = std::make_unique<EglContext>();
-    if (!context->Init(width, height, why)) return nullptr;
+    auto context = GlContext::Offscreen(width, height, why);
+    if (!context) return nullptr;
+    GlContext& gl = *context;
     auto backend = std::make_unique<GlBackend>(std::move(context), false);
-    if (!backend->Init([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }, why))
-        return nullptr;
+    if (!backend->Init([&gl](const char* name) { return gl.ProcAddress(name); }, why)) return nullptr;
     backend->WarmUp();
     // Free for the thread that draws to take.
     backend->Release();
@@ -854,10 +755,11 @@ std::unique_ptr<DeviceBackend> MakeOffscreenGlBackend(int width, int height, std
 bool AttachGlBackend(DeviceBackend& backend) { return static_cast<GlBackend&>(backend).MakeCurrent(); }
 
 std::unique_ptr<DeviceBackend> MakeWindowGlBackend(SDL_Window* window, bool vsync, std::string& why) {
-    auto context = std::make_unique<SdlGlContext>(window);
-    if (!context->Init(vsync, why)) return nullptr;
+    auto context = GlContext::ForWindow(window, vsync, why);
+    if (!context) return nullptr;
+    GlContext& gl = *context;
     auto backend = std::make_unique<GlBackend>(std::move(context), true);
-    if (!backend->Init([](const char* name) { return SDL_GL_GetProcAddress(name); }, why)) return nullptr;
+    if (!backend->Init([&gl](const char* name) { return gl.ProcAddress(name); }, why)) return nullptr;
     return backend;
 }
 

@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -487,6 +488,7 @@ void RenderDevice::BeginFrame(glm::vec4 clearColor) {
         clipStack_.clear();
     }
     inFrame_ = true;
+    painted_ = false;
     if (capture_ != nullptr) capture_->shapes.clear();
     if (DeviceBackend* backend = Backend()) backend->Begin(clearColor);
 }
@@ -541,6 +543,18 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
                                 std::min({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) < 0.0f ||
                                 std::max({uv.min.x, uv.min.y, uv.max.x, uv.max.y}) > 1.0f;
     glm::vec2 trimmed[4] = {corners[0], corners[1], corners[2], corners[3]};
+    if (Lean() && !painted_ && clipStack_.empty() && texture->flat_ && texture->opaque_ && !seeThroughTint &&
+        CoversScreen(corners)) {
+        // The first picture of the frame is one opaque colour over the whole screen (a sky): the
+        // frame starts cleared to that colour instead, which costs the rasteriser almost nothing.
+        const std::uint32_t c = *texture->flat_;
+        // Rounded to the 8-bit step the drawn picture would have had: clears truncate.
+        auto channel = [&](int shift, float t) { return std::round(float((c >> shift) & 0xFF) * t) / 255.0f; };
+        backend->Begin({channel(16, tint.r), channel(8, tint.g), channel(0, tint.b), 1.0f});
+        return true;
+    }
+    if (OffScreen(corners, 4)) return true;  // nothing of it shows: not worth a draw
+    painted_ = true;
     if (Lean()) {
         if (Invisible(tint.a)) return true;
         if (!texture->pieces_.empty() && backend->SeamlessQuads() && Parallelogram(corners) && withinGuard(corners))
@@ -633,16 +647,22 @@ bool RenderDevice::DrawChecked(std::span<const RenderVertex> vertices, std::span
     const glm::vec2 lo(-guard);
     const glm::vec2 hi = glm::vec2(Size()) + guard;
     bool withinGuard = true;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     for (const RenderVertex& v : vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
         withinGuard = withinGuard && v.position.x >= lo.x && v.position.y >= lo.y && v.position.x <= hi.x &&
                       v.position.y <= hi.y;
     }
+    const glm::vec2 box[2] = {low, high};
+    if (OffScreen(box, 2)) return true;  // nothing of it shows
     if (!withinGuard) {
         ClipTriangles(vertices, indices, lo, hi, scratch_->clipped);
         if (scratch_->clipped.empty()) return true;  // all off screen
         vertices = scratch_->clipped;
         indices = {};
     }
+    painted_ = true;
     if (capture_ != nullptr) Record(texture, vertices, indices);
     if (!backend->DrawTriangles(vertices, indices, texture ? texture->native_.get() : nullptr)) {
         ReportDrawFailure("triangles");
@@ -709,6 +729,7 @@ bool RenderDevice::DrawRect(const ScreenRect& rect, glm::vec4 colour, bool fille
         QuadVertices(corners, {}, colour, quad);
         Record(nullptr, quad, kQuadIndices);
     }
+    painted_ = true;
     if (!backend->DrawRect(rect, colour, filled)) {
         ReportDrawFailure("rect");
         return false;
@@ -773,6 +794,34 @@ TextureHandle RenderDevice::CreateTexture(int width, int height, const void* arg
     return made;
 }
 
+bool RenderDevice::OffScreen(const glm::vec2* points, int count) const {
+    glm::vec2 low = points[0], high = points[0];
+    for (int i = 1; i < count; ++i) {
+        low = glm::min(low, points[i]);
+        high = glm::max(high, points[i]);
+    }
+    const glm::vec2 size(Size());
+    return high.x <= 0.0f || high.y <= 0.0f || low.x >= size.x || low.y >= size.y;
+}
+
+bool RenderDevice::CoversScreen(const glm::vec2 corners[4]) const {
+    ScreenRect r;
+    if (!AxisAlignedQuad(corners, r)) return false;
+    const glm::vec2 size(Size());
+    return r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= size.x && r.y + r.h >= size.y;
+}
+
+std::optional<std::uint32_t> RenderDevice::FlatColour(int width, int height, const std::uint32_t* pixels,
+                                                      int pitchBytes) {
+    const std::uint32_t first = pixels[0];
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 4);
+        for (int x = 0; x < width; ++x)
+            if (row[x] != first) return std::nullopt;
+    }
+    return first;
+}
+
 TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes,
                                         glm::vec2 naturalSize) {
     TextureHandle handle;
@@ -791,6 +840,7 @@ TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32
     handle->contentMax_ = content.max;
     handle->opaque_ = content.opaque;
     handle->pieces_ = std::move(content.pieces);
+    handle->flat_ = FlatColour(width, height, pixels, pitchBytes);
     liveTextures_.insert(handle.get());
     return handle;
 }

@@ -185,6 +185,11 @@ private:
     // A textured parallelogram within the guard band drawn as the picture's pieces.
     bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint);
     TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
+    // The points' bounding box lies wholly beside the screen (touching its edge at most).
+    bool OffScreen(const glm::vec2* points, int count) const;
+    // The quad is upright and reaches over every pixel of the screen.
+    bool CoversScreen(const glm::vec2 corners[4]) const;
+    static std::optional<std::uint32_t> FlatColour(int width, int height, const std::uint32_t* pixels, int pitchBytes);
     void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
                 bool opaque = false, bool quad = false);
     // Shapes nobody would see are dropped, pictures cut to their visible part and opaque ones
@@ -202,6 +207,7 @@ private:
     std::string pendingWhy_;
     Capture* capture_ = nullptr;
     bool inFrame_ = false;
+    bool painted_ = false;  // something drawn since BeginFrame
     bool rehearsal_ = false;
     std::vector<ScreenRect> clipStack_;
     std::unordered_set<Texture*> liveTextures_;

@@ -3,6 +3,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -225,7 +226,9 @@ void RenderSystem::Render() {
     drawing_ = device_ && (drawEveryFrame || drawNext_);
     drawNext_ = false;
     drewLast_ = drawing_;
+    drawSeconds_ = 0;
     if (!drawing_) return;
+    const auto start = std::chrono::steady_clock::now();
 
     std::vector<Camera*> cams;
     for (Camera* c : cameras_)
@@ -241,6 +244,7 @@ void RenderSystem::Render() {
     }
     device_->BeginFrame({clear.r, clear.g, clear.b, 1});
     DrawCameras(cams);
+    drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderSystem::DrawCameras(const std::vector<Camera*>& cams) {
@@ -297,11 +301,13 @@ void RenderSystem::Present() {
         }
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     DrawOverlay();
     for (auto& path : shots_) results_.push_back({path, device_->SaveScreenshot(path)});
     shots_.clear();
     device_->EndFrame();
     drawing_ = false;
+    drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace sky

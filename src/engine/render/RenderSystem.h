@@ -34,6 +34,8 @@ public:
     }
     std::vector<std::pair<std::string, bool>> TakeScreenshotResults() { return std::exchange(results_, {}); }
     bool drewLastFrame() const { return drewLast_; }
+    // Wall-clock seconds the last frame spent drawing and presenting (0 when it drew nothing).
+    double drawSeconds() const { return drawSeconds_; }
 
     void Add(Renderer* r);
     void Remove(Renderer* r);
@@ -91,6 +93,7 @@ private:
     bool drawNext_ = false;
     bool drawing_ = false;
     bool drewLast_ = false;
+    double drawSeconds_ = 0;
 };
 
 }  // namespace sky

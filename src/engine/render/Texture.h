@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sky {
@@ -49,6 +50,8 @@ public:
         bool opaque;
     };
     const std::vector<Piece>& Pieces() const { return pieces_; }
+    // Every pixel the same (0xAARRGGBB), if so.
+    std::optional<std::uint32_t> FlatColour() const { return flat_; }
 
 private:
     friend class RenderDevice;
@@ -69,6 +72,7 @@ private:
     glm::vec2 contentMax_{1.0f};
     bool opaque_ = false;
     std::vector<Piece> pieces_;
+    std::optional<std::uint32_t> flat_;  // every pixel this one colour
 };
 
 // Empty means "no picture": loading failed or there was nothing to draw.

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/SvgDrawing.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,18 +14,24 @@
 namespace sky {
 
 struct TextureCache::SvgDocument {
-    std::unique_ptr<SvgDrawing> drawing;
+    std::unique_ptr<SvgPicture> picture;
     glm::vec2 naturalSize{0.0f};
+    // One colour all over (a filled rectangle, say): drawn from a texture of its own size, which
+    // GL stretches to any size without a visible difference.
+    std::optional<std::uint32_t> flatColour;
 };
 
 struct TextureCache::Job {
     std::string path;
     glm::vec2 naturalSize;
     const SvgDocument* document;
-    std::future<SvgPixels> result;
+    std::future<RasterisedPicture> result;
 };
 
 namespace {
+
+// Pictures this small (in their own pixels) are checked for being one colour when first opened.
+constexpr float kFlatCheckPixels = 128.0f * 128.0f;
 
 // A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
 constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
@@ -56,10 +61,19 @@ int TextureCache::SizeBucket(int pixels) {
     return static_cast<int>((n + step - 1) / step * step);
 }
 
+namespace {
+
+// A picture's own size in whole pixels, at least one.
+glm::ivec2 NaturalPixels(glm::vec2 size) {
+    return {std::max(1, int(std::ceil(size.x))), std::max(1, int(std::ceil(size.y)))};
+}
+
+}  // namespace
+
 std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std::string& why) {
-    auto drawing = SvgDrawing::Open(path, why);
-    if (drawing == nullptr) return std::nullopt;
-    return drawing->NaturalSize();
+    auto picture = SvgPicture::Open(path, why);
+    if (picture == nullptr) return std::nullopt;
+    return picture->naturalSize();
 }
 
 const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
@@ -68,10 +82,17 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
 
     std::unique_ptr<SvgDocument> doc;
     std::string why;
-    if (auto drawing = SvgDrawing::Open(path, why)) {
+    if (auto picture = SvgPicture::Open(path, why)) {
         doc = std::make_unique<SvgDocument>();
-        doc->naturalSize = drawing->NaturalSize();
-        doc->drawing = std::move(drawing);
+        doc->naturalSize = picture->naturalSize();
+        if (doc->naturalSize.x * doc->naturalSize.y <= kFlatCheckPixels) {
+            const glm::ivec2 own = NaturalPixels(doc->naturalSize);
+            RasterisedPicture r = picture->Rasterise(own.x, own.y);
+            if (!r.pixels.empty() &&
+                std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
+                doc->flatColour = r.pixels[0];
+        }
+        doc->picture = std::move(picture);
     } else {
         Log::Error("TextureCache: " + why);
     }
@@ -91,14 +112,14 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
                      std::max(pixelHeight, 0)) + " pixels");
         return {};
     }
-    const int limit = device_.MaxTextureSize();
+    const SvgDocument* doc = Document(path);
+    if (doc == nullptr) return {};
+    if (doc->flatColour) return FlatTexture(path, *doc);
+    const int limit = std::min(device_.MaxTextureSize(), ScreenCap());
     const int w = std::min(SizeBucket(pixelWidth), limit);
     const int h = std::min(SizeBucket(pixelHeight), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-
-    const SvgDocument* doc = Document(path);
-    if (doc == nullptr) return {};
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
@@ -106,24 +127,40 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
         bool busy = false;
         for (const auto& [k, job] : jobs_) busy = busy || job->document == doc;
         if (!busy) {
-            const SvgDrawing* drawing = doc->drawing.get();
+            const SvgPicture* picture = doc->picture.get();
             auto job = std::make_unique<Job>(Job{path, doc->naturalSize, doc, {}});
-            job->result = std::async(std::launch::async, [drawing, w, h] { return drawing->Draw(w, h); });
+            job->result = std::async(std::launch::async, [picture, w, h] { return picture->Rasterise(w, h); });
             jobs_.emplace(key, std::move(job));
         }
         return {};
     }
     Settle();
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-    SvgPixels result = doc->drawing->Draw(w, h);
-    return Finish(key, path, doc->naturalSize, result.width, result.height, result.pixels, result.error);
+    RasterisedPicture result = doc->picture->Rasterise(w, h);
+    return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+}
+
+int TextureCache::ScreenCap() const {
+    // However a picture is turned, what of it can be on screen is no longer than the screen's
+    // diagonal: more pixels than that would never be seen.
+    const glm::vec2 screen(device_.Size());
+    return std::max(SizeBucket(int(std::ceil(std::hypot(screen.x, screen.y)))), 64);
+}
+
+TextureHandle TextureCache::FlatTexture(const std::string& path, const SvgDocument& doc) {
+    const std::string key = path + "\nflat";
+    if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    if (device_.Rehearsing()) return {};  // small and quick: made by the frame that draws
+    const glm::ivec2 own = NaturalPixels(doc.naturalSize);
+    const std::vector<std::uint32_t> pixels(std::size_t(own.x) * own.y, *doc.flatColour);
+    return Finish(key, path, doc.naturalSize, own.x, own.y, pixels, {});
 }
 
 void TextureCache::Settle() {
     auto jobs = std::move(jobs_);
     jobs_.clear();
     for (auto& [key, job] : jobs) {
-        SvgPixels result = job->result.get();
+        RasterisedPicture result = job->result.get();
         Finish(key, job->path, job->naturalSize, result.width, result.height, result.pixels, result.error);
     }
 }

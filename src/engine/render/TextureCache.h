@@ -1,4 +1,5 @@
-// Textures from SVG art (rasterised with librsvg, cached) and from encoded PNG/JPEG bytes.
+// Textures from SVG art (the platform's pictures of it, SvgPicture.h; cached) and from encoded
+// PNG/JPEG bytes.
 //
 // SVG textures are cached by path and size bucket: a requested side is rounded up to at most
 // 1/8 more (multiples of 8 up to 64 px), so a sprite that zooms does not rasterise every frame.
@@ -6,6 +7,7 @@
 #pragma once
 
 #include "engine/render/PictureDecode.h"
+#include "engine/render/SvgPicture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLru.h"
 
@@ -33,8 +35,9 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid).
-    // Empty handle with one log line per path if the file is missing or broken.
+    // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid),
+    // each side at most the screen's diagonal (no more of it can ever be seen). A picture of one
+    // colour comes at its own size whatever is asked: drawn stretched it looks the same. Empty handle with one log line per path if the file is missing or broken.
     TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
     // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
@@ -86,6 +89,9 @@ private:
                          const std::vector<std::uint32_t>& pixels, const std::string& error);
     // Parsed once per path; null (remembered) when the file is missing or broken.
     const SvgDocument* Document(const std::string& path);
+    // The longest side a picture is rasterised at on this device's screen.
+    int ScreenCap() const;
+    TextureHandle FlatTexture(const std::string& path, const SvgDocument& doc);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;

@@ -146,6 +146,10 @@ double SdlDisplay::RefreshRate() const {
     return Display::RefreshRate();
 }
 
+void SdlDisplay::WaitForEvents(double seconds) {
+    if (window_) SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000.0)));
+}
+
 bool SdlDisplay::PumpEvents(Input& input) {
     bool open = true;
     SDL_Event e;
@@ -159,6 +163,13 @@ bool SdlDisplay::PumpEvents(Input& input) {
         if (awake != screenHeldAwake_) {
             awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
             screenHeldAwake_ = awake;
+        }
+        // A paused game shows the same picture: one frame as it pauses, then only when the
+        // window system asks for it again.
+        if (still_ != !input.focused()) {
+            still_ = !input.focused();
+            renderer_.drawEveryFrame = !still_;
+            renderer_.DrawNextFrame();
         }
     }
     // A window the user resized or made fullscreen, or a picture a script resized, lays out anew.
@@ -184,7 +195,11 @@ bool SdlDisplay::Dispatch(const SDL_Event& e, Input& input) {
                 case SDL_WINDOWEVENT_MINIMIZED: input.SetFocused(false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: input.SetFocused(true); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: KeepLandscape(); break;
+                case SDL_WINDOWEVENT_EXPOSED: renderer_.DrawNextFrame(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    KeepLandscape();
+                    renderer_.DrawNextFrame();
+                    break;
                 default: break;
             }
             break;

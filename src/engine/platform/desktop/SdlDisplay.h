@@ -33,6 +33,7 @@ public:
     std::optional<Vec2> ScreenCentre(GameObject& object) override;
     bool IsWindow() const override { return window_; }
     double RefreshRate() const override;
+    void WaitForEvents(double seconds) override;
     void RequestSize(glm::ivec2 size) override;
 
 private:
@@ -43,6 +44,7 @@ private:
     RenderSystem& renderer_;
     bool window_;
     bool fullscreen_ = false;
+    bool still_ = false;  // paused or minimised: nothing new is drawn, only what an expose asks for
     bool screenHeldAwake_ = false;
     glm::ivec2 windowed_{0};  // the window's last size out of fullscreen
 };

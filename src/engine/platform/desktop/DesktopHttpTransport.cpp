@@ -1,21 +1,19 @@
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/HttpShared.h"
+// The desktop's transfers: libcurl's multi interface on one worker thread.
+#include "engine/platform/HttpTransport.h"
 
 #include "engine/core/Log.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <deque>
 #include <limits>
-#include <memory>
-#include <random>
-#include <sstream>
-#include <system_error>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -24,28 +22,6 @@ void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-}  // namespace
-
-std::string HttpClient::RedactedUrl(const std::string& url) {
-    CURLU* u = curl_url();
-    std::string out = "(bad url)";
-    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        curl_url_set(u, CURLUPART_USER, nullptr, 0);
-        curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
-        curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
-        curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
-        char* text = nullptr;
-        if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
-            out = text;
-            curl_free(text);
-        }
-    }
-    curl_url_cleanup(u);
-    return out;
-}
-
-namespace {
 
 // One transfer's state; curl writes into it from whichever thread performs it.
 struct Transfer {
@@ -116,7 +92,7 @@ HttpResult Finish(Transfer& t, CURLcode code) {
     HttpResult r;
     if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code == CURLE_OK) {
-        if (IsHttpScheme(SchemeOf(t.request.url)) && (r.status < 200 || r.status > 299)) {
+        if (IsHttpUrl(t.request.url) && (r.status < 200 || r.status > 299)) {
             r.error = "HTTP " + std::to_string(r.status);
         } else {
             r.ok = true;
@@ -132,57 +108,60 @@ HttpResult Finish(Transfer& t, CURLcode code) {
     return r;
 }
 
-}  // namespace
-
-HttpResult HttpClient::Fetch(const HttpRequest& request, bool offline) {
-    if (auto refused = Refusal(request, offline)) {
-        LogFailure(request.url, *refused);
-        return *refused;
+class CurlTransport final : public HttpTransport {
+public:
+    CurlTransport(CURLM* multi, Done done) : multi_(multi), done_(std::move(done)) {
+        worker_ = std::thread([this] { Run(); });
     }
-    InitCurlOnce();
-    Transfer t;
-    t.request = request;
-    HttpResult r;
-    if (!Prepare(t)) {
-        r.error = "could not start transfer";
-    } else {
-        r = Finish(t, curl_easy_perform(t.easy));
+    ~CurlTransport() override {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        worker_.join();
+        curl_multi_cleanup(multi_);
     }
-    LogFailure(request.url, r);
-    return r;
-}
 
-HttpClient::HttpClient() {
-    InitCurlOnce();
-    multi_ = curl_multi_init();
-    if (!multi_) Log::Error("http: could not create the transfer queue");
-    worker_ = std::thread([this] { Run(); });
-}
-
-bool HttpClient::TransportReady() const { return multi_ != nullptr; }
-
-void HttpClient::Wake() {
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-HttpClient::~HttpClient() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+    void Start(uint64_t id, HttpRequest request) override {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(Job{id, std::move(request)});
+        }
+        curl_multi_wakeup(multi_);
     }
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    worker_.join();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
 
+    void Cancel(uint64_t id) override {
+        {
+            std::lock_guard lock(mutex_);
+            auto job = std::find_if(pending_.begin(), pending_.end(), [id](const Job& j) { return j.id == id; });
+            if (job != pending_.end()) {
+                pending_.erase(job);
+                return;
+            }
+            cancelled_.push_back(id);
+        }
+        curl_multi_wakeup(multi_);
+    }
 
+private:
+    struct Job {
+        uint64_t id;
+        HttpRequest request;
+    };
+    void Run();
 
+    CURLM* const multi_;  // touched only by the worker (and wakeup from anywhere)
+    Done done_;
+    std::mutex mutex_;
+    bool stop_ = false;
+    std::deque<Job> pending_;          // sent, not yet picked up by the worker
+    std::vector<uint64_t> cancelled_;  // for the worker to abort
+    std::thread worker_;
+};
 
-
-
-void HttpClient::Run() {
-    auto* multi = static_cast<CURLM*>(multi_);
-    if (!multi) return;
+void CurlTransport::Run() {
+    CURLM* multi = multi_;
     std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;
     auto drop = [&](uint64_t id) {
         auto it = active.find(id);
@@ -208,7 +187,7 @@ void HttpClient::Run() {
             if (!Prepare(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
                 HttpResult r;
                 r.error = "could not start transfer";
-                Complete(job.id, std::move(r));
+                done_(job.id, std::move(r));
                 continue;
             }
             active.emplace(job.id, std::move(t));
@@ -224,7 +203,7 @@ void HttpClient::Run() {
             auto* t = reinterpret_cast<Transfer*>(priv);
             if (!t) continue;
             const uint64_t id = t->id;
-            Complete(id, Finish(*t, msg->data.result));
+            done_(id, Finish(*t, msg->data.result));
             drop(id);
         }
         // Sleeps until a socket is ready, curl's own timer is due, or Send/Cancel/stop wake us.
@@ -232,6 +211,49 @@ void HttpClient::Run() {
     }
 
     for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+}
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> HttpTransport::Make(Done done) {
+    InitCurlOnce();
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        Log::Error("http: could not create the transfer queue");
+        return nullptr;
+    }
+    return std::make_unique<CurlTransport>(multi, std::move(done));
+}
+
+HttpResult HttpTransport::Perform(const HttpRequest& request) {
+    InitCurlOnce();
+    Transfer t;
+    t.request = request;
+    HttpResult r;
+    if (!Prepare(t)) {
+        r.error = "could not start transfer";
+    } else {
+        r = Finish(t, curl_easy_perform(t.easy));
+    }
+    return r;
+}
+
+std::string HttpTransport::Redacted(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string out = "(bad url)";
+    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        curl_url_set(u, CURLUPART_USER, nullptr, 0);
+        curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
+        curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
+        curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+        char* text = nullptr;
+        if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+            out = text;
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(u);
+    return out;
 }
 
 }  // namespace sky

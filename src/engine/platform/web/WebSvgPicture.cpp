@@ -1,4 +1,4 @@
-#include "engine/render/SvgDrawing.h"
+#include "engine/render/SvgPicture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,14 +12,14 @@ namespace {
 
 // The build (web/stage.py) draws every art.svg as art.svg.png, large enough for the largest use;
 // the SVG itself is not shipped, and the file in its place holds only the drawing's own size.
-class PngDrawing final : public SvgDrawing {
+class PngPicture final : public SvgPicture {
 public:
-    PngDrawing(std::string png, glm::vec2 size) : png_(std::move(png)) { naturalSize_ = size; }
+    PngPicture(std::string png, glm::vec2 size) : png_(std::move(png)) { naturalSize_ = size; }
 
-    // The picture as drawn at build time, shrunk to w x h when that is smaller: the texture
-    // budget counts what is asked for. Never enlarged: the GPU scales up as well.
-    SvgPixels Draw(int w, int h) const override {
-        SvgPixels out;
+    // The picture as drawn at build time, scaled onto the grid asked for (the texture cache
+    // makes its texture at exactly that size).
+    RasterisedPicture Rasterise(int w, int h) const override {
+        RasterisedPicture out;
         SDL_Surface* loaded = IMG_Load(png_.c_str());
         if (loaded == nullptr) {
             out.error = std::string("cannot read ") + png_ + ": " + IMG_GetError();
@@ -31,15 +31,16 @@ public:
             out.error = std::string("cannot convert ") + png_ + ": " + SDL_GetError();
             return out;
         }
-        if (w < argb->w || h < argb->h) {
-            SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, std::min(w, argb->w), std::min(h, argb->h), 32,
-                                                                SDL_PIXELFORMAT_ARGB8888);
-            if (small != nullptr && SDL_SoftStretchLinear(argb, nullptr, small, nullptr) == 0) {
+        if (w != argb->w || h != argb->h) {
+            SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (scaled == nullptr || SDL_SoftStretchLinear(argb, nullptr, scaled, nullptr) != 0) {
+                out.error = std::string("cannot scale ") + png_ + ": " + SDL_GetError();
+                if (scaled != nullptr) SDL_FreeSurface(scaled);
                 SDL_FreeSurface(argb);
-                argb = small;
-            } else if (small != nullptr) {
-                SDL_FreeSurface(small);
+                return out;
             }
+            SDL_FreeSurface(argb);
+            argb = scaled;
         }
         out.width = argb->w;
         out.height = argb->h;
@@ -60,7 +61,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SvgDrawing> SvgDrawing::Open(const std::string& path, std::string& why) {
+std::unique_ptr<SvgPicture> SvgPicture::Open(const std::string& path, std::string& why) {
     std::ifstream sizeFile(path);
     double w = 0;
     double h = 0;
@@ -68,7 +69,7 @@ std::unique_ptr<SvgDrawing> SvgDrawing::Open(const std::string& path, std::strin
         why = "no pre-drawn picture for SVG " + path;
         return nullptr;
     }
-    return std::make_unique<PngDrawing>(path + ".png", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+    return std::make_unique<PngPicture>(path + ".png", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
 }
 
 }  // namespace sky

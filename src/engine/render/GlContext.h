@@ -1,0 +1,35 @@
+// The GL context the GL backend draws with, and where its entry points come from. One
+// implementation per platform (engine/platform/<platform>/*GlContext.cpp): on the desktop, EGL
+// without a window (Mesa's software rasteriser headless) or SDL's for a window.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace sky {
+
+class GlContext {
+public:
+    virtual ~GlContext() = default;
+    virtual bool MakeCurrent() = 0;
+    virtual void Release() = 0;
+    virtual void Swap() {}
+    // Offscreen, after a frame is sent: waits until the frame before it is drawn, so at most one
+    // frame is queued ahead. False where the context cannot tell (the caller then waits for all).
+    virtual bool Throttle() { return false; }
+    virtual glm::ivec2 DrawableSize() const = 0;
+    // A GL ES 2 entry point by name; null when there is none.
+    virtual void* ProcAddress(const char* name) const = 0;
+
+    // A context without a window, current on this thread, for drawing into a framebuffer object
+    // of the given size. Safe to call on any thread. Null with the reason in `why`.
+    static std::unique_ptr<GlContext> Offscreen(int width, int height, std::string& why);
+    // The context of a window made with SDL_WINDOW_OPENGL. Null with the reason in `why`.
+    static std::unique_ptr<GlContext> ForWindow(SDL_Window* window, bool vsync, std::string& why);
+};
+
+}  // namespace sky
