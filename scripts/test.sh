@@ -6,7 +6,8 @@
 #    at the first fault; only leaks inside fontconfig, pango and librsvg are suppressed
 #    (tests/sanitizers/lsan.supp). Benchmarks are not built there, and the soak runs shorter
 #    (SKYHOP_SOAK_SECONDS below): the sanitizer build is what costs the time on a small machine.
-# 3. Short fuzzing runs.
+# 3. The tests that use threads under ThreadSanitizer (build-tsan/, scripts/tsan.sh).
+# 4. Short fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -29,6 +30,9 @@ cmake --build build-asan -j"$jobs"
 # the log keeps the first failure either way.
 (cd build-asan && SKYHOP_SOAK_SECONDS="${SKYHOP_ASAN_SOAK_SECONDS:-20}" \
   ctest --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:2)
+
+# The threaded tests under ThreadSanitizer; library noise is suppressed (tests/sanitizers/tsan.supp).
+TSAN_JOBS="$jobs" bash scripts/tsan.sh
 
 # A short fuzzing run of every reader of outside or authored data (about 75 s in all).
 bash scripts/fuzz.sh

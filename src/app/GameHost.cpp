@@ -80,9 +80,33 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 }
 
 GameHost::~GameHost() {
-    if (!options_.recordFile.empty() && !recorder_.Save(options_.recordFile))
-        Log::Error("Cannot write the recording " + options_.recordFile);
+    SaveRecording();
     world_.reset();
+}
+
+bool GameHost::SaveRecording() {
+    if (options_.recordFile.empty() || recordingSaved_) return true;
+    recordingSaved_ = true;
+    if (recorder_.Save(options_.recordFile)) return true;
+    Log::Error("Cannot write the recording " + options_.recordFile);
+    return false;
+}
+
+int GameHost::OutputFailures() {
+    int failures = 0;
+    if (failedScreenshots_ > 0) {
+        std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
+        ++failures;
+    }
+    if (events().failed()) {
+        std::fprintf(stderr, "skyhop: the events file %s could not be written\n", options_.eventsFile.c_str());
+        ++failures;
+    }
+    if (!SaveRecording()) {
+        std::fprintf(stderr, "skyhop: the recording %s could not be written\n", options_.recordFile.c_str());
+        ++failures;
+    }
+    return failures;
 }
 
 Input& GameHost::input() { return *world_->GetSystem<Input>(); }
@@ -92,8 +116,11 @@ ResourceStore& GameHost::resources() { return *world_->GetSystem<ResourceStore>(
 
 std::string GameHost::StartScene() const {
     auto text = ReadFile(content_ / "build.json");
-    if (!text) return "splash";
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    return text ? StartSceneFrom(*text) : "splash";
+}
+
+std::string GameHost::StartSceneFrom(std::string_view text) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     JsonReport report("build.json");
     std::string scene = "splash";
     if (!doc.is_object()) {
@@ -226,15 +253,12 @@ int GameHost::Run() {
         while (RunTime() < limit - 1e-9 && !platform().quitRequested()) Frame(float(options_.frameTime));
         ReportUntakenScreenshots();
         std::fputs(Summary().c_str(), stdout);
-        if (failedScreenshots_ > 0) {
-            std::fprintf(stderr, "skyhop: %d screenshot(s) could not be written\n", failedScreenshots_);
-            return 1;
-        }
+        int failures = OutputFailures();
         if (!world_->GetSystem<AudioSystem>()->Finish()) {
             std::fprintf(stderr, "skyhop: the sound could not be written to %s\n", options_.audioOut.c_str());
-            return 1;
+            ++failures;
         }
-        return 0;
+        return failures > 0 ? 1 : 0;
     }
     // Windowed: real time, one frame per display refresh.
     RunMainLoop(display_ ? display_->RefreshRate() : 60.0, [this](float dt) {
@@ -246,7 +270,7 @@ int GameHost::Run() {
         if (display_ && display_->IsWindow() && !input().focused()) display_->WaitForEvents(0.1);
         return !platform().quitRequested();
     });
-    return 0;
+    return OutputFailures() > 0 ? 1 : 0;
 }
 
 int GameHost::PackBundles(const std::filesystem::path& dir) {

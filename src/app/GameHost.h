@@ -58,6 +58,8 @@ public:
     std::optional<Vec2> Locate(const std::string& name);
     // The build's first scene, from content/build.json.
     std::string StartScene() const;
+    // The start scene a build description names ("splash" when it names none, or is broken).
+    static std::string StartSceneFrom(std::string_view buildJson);
     // Writes every scene and template as a bundle file into dir; returns how many.
     int PackBundles(const std::filesystem::path& dir);
 
@@ -74,6 +76,12 @@ private:
     InputRecorder recorder_;
     std::size_t nextShot_ = 0;
     int failedScreenshots_ = 0;
+    bool recordingSaved_ = false;
+    // Writes the recording once (at the end of Run, or at teardown); false when it failed.
+    bool SaveRecording();
+    // Says on stderr which of the run's files (screenshots, events, recording) could not be
+    // written; their count.
+    int OutputFailures();
     Display* display_ = nullptr;
     FrameCost lastCost_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, &std::fclose};

@@ -146,9 +146,10 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& doc, std::st
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
-    auto text = ReadFile(file);
+    std::string why;
+    auto text = ReadFile(file, &why, kMaxScriptBytes);
     if (!text) {
-        error = "cannot read " + file;
+        error = "cannot read " + file + ": " + why;
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(*text, nullptr, false);
@@ -219,7 +220,8 @@ bool InputRecorder::Save(const std::string& file) const {
     std::ofstream out(file);
     if (!out) return false;
     out << doc_.dump(1) << '\n';
-    return bool(out);
+    out.close();  // the bytes go out here, so this is where a full disk shows
+    return !out.fail();
 }
 
 }  // namespace sky

@@ -42,6 +42,8 @@ public:
     static constexpr double kLatestStep = 24 * 3600.0;
     // A size step's sides, in pixels.
     static constexpr int kSmallestSide = 64, kLargestSide = 16384;
+    // A script file larger than this is refused unread.
+    static constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
     // Null and `error` set (naming the step and the key) when the document is not a valid
     // script; keys no step has are warned about. `file` names the script in log lines.

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/InputScript.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -98,8 +100,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseDouble(v, s) || s < 0) {
-                error = "--seconds wants a number of seconds";
+            // As long as a touch script may run, so a run always ends.
+            if (!ParseDouble(v, s) || s < 0 || s > InputScript::kLatestStep) {
+                error = "--seconds wants a number of seconds, at most a day (86400)";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -132,7 +135,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             o.seed = seed;
         }
-        else if (arg == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+            if (o.dataDir.empty()) {
+                error = "--data-dir wants a folder";
+                return std::nullopt;
+            }
+        }
         else if (arg == "--promo-host") { if (!value(o.promoHost)) return std::nullopt; }
         else if (arg == "--pack-bundles") { if (!value(o.packBundles)) return std::nullopt; }
         else if (arg == "--renderer") {
@@ -159,7 +168,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), o.width) ||
                 !ParseInt(std::string_view(v).substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
                 o.width > 8192 || o.height > 8192) {
-                error = "--size wants WxH, e.g. 1280x720";
+                error = "--size wants WxH with sides from 64 to 8192, e.g. 1280x720";
                 return std::nullopt;
             }
             o.sizeGiven = true;

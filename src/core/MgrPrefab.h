@@ -61,6 +61,14 @@ public:
     // the gate is closed. Null (logged) when the scene has no UI root or the template is missing.
     GameObject* ShowParentGate(std::function<void()> onPass, std::function<void()> onCancel = {});
 
+    // What the gate remembers between its views for as long as the game runs: run times (s) of
+    // the last wrong answer and of the end of the lock it started.
+    struct GateLock {
+        double lastWrong = -1e18;
+        double lockedUntil = -1e18;
+    };
+    GateLock gateLock;
+
     // Whether the template path or the bundle path serves this source; nullopt for a bad value.
     static std::optional<bool> UsesBundle(PrefabSource source);
 

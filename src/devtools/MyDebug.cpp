@@ -87,6 +87,10 @@ void MyDebug::Start() {
     scale = float(std::max(1, width / 720));
     visible_ = isShow;
     label_ = visible_ ? "Hide" : "Show";
+    if (auto* input = world().GetSystem<Input>()) {
+        Ref<MyDebug> me(this);
+        input->overlayTakes = [me](Vec2 p) { return me && me->Takes(p); };
+    }
 }
 
 void MyDebug::Toggle() {
@@ -107,22 +111,40 @@ Vec4 MyDebug::toggleRect() const {
 
 static bool Inside(Vec4 r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w; }
 
+Vec4 MyDebug::panelRect() const {
+    Vec2 s = ScreenSize();
+    return {25 * scale, 10 * scale, 0.8f * s.x, 0.5f * s.y};
+}
+
+bool MyDebug::Takes(Vec2 p) const {
+    return Inside(clearRect(), p) || Inside(toggleRect(), p) || (visible_ && Inside(panelRect(), p));
+}
+
 void MyDebug::Update() {
     auto* input = world().GetSystem<Input>();
     if (!input) return;
-    Vec2 p = input->mousePosition();
-    if (input->GetMouseButtonDown()) {
+    // The console's presses come to it alone (Input::overlayTakes): nothing under it sees them.
+    const Touch* touch = input->overlayTouch();
+    if (!touch) {
+        dragging_ = false;
+        return;
+    }
+    Vec2 p = touch->position;
+    if (touch->phase == TouchPhase::Began) {
         if (Inside(clearRect(), p)) Clear();
         else if (Inside(toggleRect(), p)) Toggle();
-        Vec2 s = ScreenSize();
-        dragging_ = visible_ && Inside({25 * scale, 10 * scale, 0.8f * s.x, 0.5f * s.y}, p);
+        dragging_ = visible_ && Inside(panelRect(), p);
         lastDrag_ = p;
-    } else if (dragging_ && input->GetMouseButton()) {
+    } else if (dragging_ && touch->phase != TouchPhase::Ended) {
         scroll_.y = std::max(0.0f, scroll_.y - (p.y - lastDrag_.y));
         lastDrag_ = p;
     } else {
         dragging_ = false;
     }
+}
+
+void MyDebug::OnDestroy() {
+    if (auto* input = world().GetSystem<Input>()) input->overlayTakes = nullptr;
 }
 
 // Wraps coloured runs into lines of at most `width` pixels, guessing glyph widths: Latin about
@@ -173,7 +195,6 @@ float MyDebug::TextWidth(const std::string& text, float fontSize) const {
 
 void MyDebug::OnOverlay() {
     const float s = scale;
-    const Vec2 screen = ScreenSize();
     const float font = float(int(20 * s));
     const Color button{0.15f, 0.15f, 0.2f, 0.8f};
     Vec4 c = clearRect(), t = toggleRect();
@@ -184,7 +205,8 @@ void MyDebug::OnOverlay() {
     if (!visible_) return;
 
     // The viewport; what scrolls out of it is not drawn (the overlay has no clipping).
-    const float vx = 25 * s, vy = 10 * s, vw = 0.8f * screen.x, vh = 0.5f * screen.y;
+    const Vec4 view = panelRect();
+    const float vx = view.x, vy = view.y, vw = view.z, vh = view.w;
     Overlay::FillRect(vx, vy, vw, vh, {1, 1, 1, 0.85f});
     const float entryFont = std::max(4.0f, 10 * s);
     const float lineHeight = entryFont * 1.3f;

@@ -40,9 +40,12 @@ public:
     // Screen rectangles of the two buttons (x, y, w, h; pixels, top-left origin).
     Vec4 clearRect() const;
     Vec4 toggleRect() const;
+    Vec4 panelRect() const;  // the log's scroll view, while shown
+    bool Takes(Vec2 screenPoint) const;  // a press here is the console's
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void OnOverlay() override;
 
 private:

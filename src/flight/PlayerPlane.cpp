@@ -31,14 +31,14 @@ constexpr Vec3 kAirFollowOffset{0, 0, -10};
 constexpr Vec3 kRunwayFollowRatio{9, 9, 0};
 constexpr Vec3 kRunwayFollowOffset{0, 0, -11};
 
-// The turn-around's timings (s), and the pilot's duck while it lasts.
+// The turn-around's timings (s) and shape.
 struct TurnTiming {
-    double swingBeforeTurn = 0.46;  // a steered turn swings through first
-    float pilotDuckTime = 0.27f;    // the pilot ducks away (x scale 0.2, height 0)...
-    double rotateLayerTime = 0.53;  // ...the turning layers play, the trail flips...
-    double settleTime = 0.52;       // ...then the flying layers come back and the pilot waits...
-    float pilotBackTime = 0.1f;     // ...and pops back up
+    double swingBeforeTurn = 0.46;  // a steered turn swings through first...
+    double rotateLayerTime = 0.53;  // ...the body turns over, the trail flips...
+    double settleTime = 0.52;       // ...then the pilot waits before it reacts
     float tapTurnTime = 0.5f;       // a tap turn swings the nose round this fast
+    float flipNarrowing = 0.08f;    // the body is this much shorter halfway through (x scale)
+    float flipSliver = 0.05f;       // and this high (y scale)
 };
 constexpr TurnTiming kTurn;
 
@@ -136,7 +136,13 @@ void PlayerPlane::OnFingerDown(const FingerEvent& e) {
 
 void PlayerPlane::OnFingerUp(const FingerEvent& e) {
     isFingerDown = false;
-    if (IgnoresTouch(e.position) || _flight.controlMode != ControlMode::PlayerControl) return;
+    if (_flight.controlMode != ControlMode::PlayerControl) return;
+    // A lift ends fast flight wherever it lands (on a button, under the leave dialog): only the
+    // landing heeds what is under the finger.
+    if (IgnoresTouch(e.position)) {
+        if (_flight.driveState == DriveState::FastDriving) SetDriveState(DriveState::SelfDriving);
+        return;
+    }
     SetDriveState(DriveState::SelfDriving);
     if (_wheelState == WheelState::FoldIn) return;
     // Wheels down on a runway: lifting the finger lands.
@@ -305,9 +311,6 @@ Routine PlayerPlane::TurnRoutine(float sign, std::optional<float> tapAngle) {
     }
     _flight.turning = true;
     if (!tap) co_await WaitSeconds(kTurn.swingBeforeTurn);
-    if (dinosaurPlayer)
-        MyTween::ScaleTo(dinosaurPlayer.Get(), kTurn.pilotDuckTime, Vec3(0.2f, 0, 0), MyTween::Method::Linear,
-                         MyTween::Style::Once, 0);
     if (tap) {
         TweenArgs args;
         args.amount = Vec3(0, 0, *tapAngle);
@@ -316,13 +319,24 @@ Routine PlayerPlane::TurnRoutine(float sign, std::optional<float> tapAngle) {
         args.space = TweenSpace::World;
         ParamTween::RotateTo(gameObject(), args);
     }
-    _looks.StartRotateAnimations();
     co_await EndOfFrame();
     if (GameObject* trail = _looks.currentTrail())
         MyTween::ScaleTo(trail, float(kTurn.rotateLayerTime), Vec3(1, sign, 1));
-    _looks.ShowRotateLayer(true);
-    co_await WaitSeconds(kTurn.rotateLayerTime);
-    _looks.ShowRotateLayer(false);
+    // The whole body turns over at once, fly layer, propeller, wheels and pilot together, along
+    // the turning layer's own curve: down to a sliver by halfway, then the mirror image opens
+    // out. Turning only the body's layer would leave the other parts full size around a line.
+    // The sliver keeps some height, so the body's colliders never lose their area.
+    const double flipStart = world().GetTime().time;
+    for (;;) {
+        const float f = Clamp01(float((world().GetTime().time - flipStart) / kTurn.rotateLayerTime));
+        const float half = f < 0.5f ? 2 * f : 2 - 2 * f;  // 0 at either end, 1 halfway
+        const float height = 1 - (1 - kTurn.flipSliver) * half * half * (3 - 2 * half);
+        if (planeBodyObject)
+            planeBodyObject->SetLocalScale(Vec3(1 - kTurn.flipNarrowing * std::sin(glm::pi<float>() * f),
+                                                (f < 0.5f ? -sign : sign) * height, 1));
+        if (f >= 1) break;
+        co_await NextFrame();
+    }
     if (planeBodyObject) planeBodyObject->SetLocalScale(Vec3(1, sign, 1));
     co_await EndOfFrame();
     _looks.StartFlyAnimations();
@@ -333,13 +347,8 @@ Routine PlayerPlane::TurnRoutine(float sign, std::optional<float> tapAngle) {
         SetDriveState(DriveState::SelfDriving);
     }
     co_await WaitSeconds(kTurn.settleTime);
-    // A second turn started meanwhile restores the pilot itself.
-    if (!_flight.turning) {
-        if (dinosaurPlayer)
-            MyTween::ScaleTo(dinosaurPlayer.Get(), kTurn.pilotBackTime, Vec3(1, 1, 0), MyTween::Method::Linear,
-                             MyTween::Style::Once, 0);
-        if (_pilot) _pilot->ReactToTurn();
-    }
+    // A second turn started meanwhile has the pilot react at its own end.
+    if (!_flight.turning && _pilot) _pilot->ReactToTurn();
 }
 
 SKY_REGISTER_COMPONENT(PlayerPlane, .Method("OtherTrailEnd", &PlayerPlane::OtherTrailEnd)

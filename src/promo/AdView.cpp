@@ -19,6 +19,7 @@
 #include "ui/UIPanel.h"
 #include "ui/UIRoot.h"
 #include "ui/UIScrollView.h"
+#include "ui/UIWidget.h"
 
 namespace sky {
 namespace {
@@ -58,6 +59,25 @@ Vec3 AdView::IconPosition(int k) {
     return {-310.0f + 122.0f * static_cast<float>(k % kIconsPerRow), -345.0f - 128.0f * static_cast<float>(k / kIconsPerRow), 0};
 }
 
+void AdView::FitToWindow() {
+    const float h = WindowHeight();
+    // The background covers the window however tall, behind the title and the grid.
+    if (GameObject* bg = _BG.Get())
+        if (auto* widget = bg->GetComponent<UIWidget>()) widget->SetHeight(std::max(576.0f, h));
+    PlaceDown(_icons);
+}
+
+// _Down marks the content's bottom: below the last row, and at least the window's bottom.
+void AdView::PlaceDown(int icons) {
+    GameObject* down = _Down.Get();
+    if (!down) return;
+    const float h = WindowHeight();
+    if (icons < 0) return down->SetLocalPosition({0, 1 - h, 0});
+    const int row = icons > 0 ? (icons - 1) / kIconsPerRow : 0;
+    const float y = -345.0f - 128.0f * static_cast<float>(row + 1) - 10.0f;
+    down->SetLocalPosition(h < -y ? Vec3{0, y + 1, 0} : Vec3{0, 1 - h, 0});
+}
+
 float AdView::WindowHeight() const {
     UIRoot* root = UIRoot::Find(world());
     return root ? root->activeHeight() : 576.0f;
@@ -67,7 +87,10 @@ void AdView::Start() {
     _panel = gameObject()->GetComponentInChildren<UIPanel>();
     _scrollView = gameObject()->GetComponentInChildren<UIScrollView>();
     if (_PosterMove) _posterMoveComponent = _PosterMove->GetComponent<PosterMove>();
-    Detection::LayOut(*this, {_Close.Get()}, [this] { Detection::AdjustForWideScreen(_Close.Get(), DetectionKind::AdClose); });
+    Detection::LayOut(*this, {_Close.Get()}, [this] {
+        Detection::AdjustForWideScreen(_Close.Get(), DetectionKind::AdClose);
+        FitToWindow();
+    });
 
     const App* app = App::Instance();
     const StoreChannel channel = app ? app->_ExportType : StoreChannel::GoogleFree;
@@ -79,7 +102,6 @@ void AdView::Start() {
         onPress.Clear();
         onPress.Add([this](GameObject* o, bool pressed) { OnClosePressed(o, pressed); }, this);
     }
-    if (GameObject* down = _Down.Get()) down->SetLocalPosition({0, 1 - WindowHeight(), 0});
 }
 
 Routine AdView::BuildPosters(std::vector<int> ids) {
@@ -115,12 +137,8 @@ Routine AdView::BuildIcons(std::vector<int> ids) {
             co_await WaitSeconds(0.06);
         }
     }
-    if (GameObject* down = _Down.Get()) {
-        const int row = k > 0 ? (k - 1) / kIconsPerRow : 0;
-        const float y = -345.0f - 128.0f * static_cast<float>(row + 1) - 10.0f;
-        const float h = WindowHeight();
-        down->SetLocalPosition(h < -y ? Vec3{0, y + 1, 0} : Vec3{0, 1 - h, 0});
-    }
+    _icons = k;
+    PlaceDown(k);
 }
 
 void AdView::OnClosePressed(GameObject*, bool pressed) {

@@ -48,6 +48,8 @@ public:
 
 private:
     float WindowHeight() const;
+    void FitToWindow();
+    void PlaceDown(int icons);
 
     float _posterSpacing = 570;
     Vec3 _iconOrigin{-310, -345, 0};
@@ -56,6 +58,7 @@ private:
     Ref<UIScrollView> _scrollView;
     Ref<PosterMove> _posterMoveComponent;
     bool _closed = false;
+    int _icons = -1;  // icons built, -1 while building
 };
 
 }  // namespace sky

@@ -1,5 +1,7 @@
 #include "promo/AnalyticsService.h"
 
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -9,14 +11,32 @@
 
 namespace sky {
 
+std::string AnalyticsService::WallStamp(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+    return text;
+}
+
 void AnalyticsService::LogEvent(const std::string& eventName) {
     EventLog::Emit("analytics", {{"name", eventName}});
     World* world = World::Current();
     auto* platform = world ? world->GetSystem<Platform>() : nullptr;
     if (!platform || platform->dataDir.empty()) return;
-    std::ofstream out(platform->dataDir / kLogFile, std::ios::app);
-    if (!out) throw std::runtime_error("cannot open " + (platform->dataDir / kLogFile).string());
-    out << world->GetTime().time << ' ' << eventName << '\n';
+    const auto file = platform->dataDir / kLogFile;
+    // A full log moves aside as analytics.log.1 (replacing the one before), so the two never
+    // hold more than twice the cap however long the game is played.
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size >= kMaxLogBytes) {
+        auto old = file;
+        old += ".1";
+        std::filesystem::rename(file, old, ec);
+    }
+    std::ofstream out(file, std::ios::app);
+    if (!out) throw std::runtime_error("cannot open " + file.string());
+    // The wall date and time, since game time starts again at every launch.
+    out << WallStamp(std::time(nullptr)) << ' ' << eventName << '\n';
 }
 
 static std::shared_ptr<AnalyticsService>& Installed() {

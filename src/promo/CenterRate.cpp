@@ -1,5 +1,7 @@
 #include "promo/CenterRate.h"
 
+#include <limits>
+
 #include <string>
 
 #include "core/App.h"
@@ -68,7 +70,8 @@ void CenterRate::Start() {
                 if (CenterRate* c = me.Get()) c->BindButtons();
             });
     }
-    WriteVisits(v + 1);
+    // A counter edited up to the top stays there (and the prompt keeps showing) rather than wrap.
+    WriteVisits(v < std::numeric_limits<int>::max() ? v + 1 : v);
 }
 
 void CenterRate::BindButtons() {

@@ -32,6 +32,11 @@ void NumLockView::Fields(FieldVisitor& v) {
     v.Field("_HiFrench", _HiFrench);
     v.Field("_Anses", _Anses);
     v.Field("_AnsNums", _AnsNums);
+    v.Field("_Progress", _Progress);
+    v.Field("_Question", _Question);
+    v.Field("_LockedEn", _LockedEn);
+    v.Field("_LockedCn", _LockedCn);
+    v.Field("_Rounds", _Rounds, {1, 5});
 }
 
 void NumLockView::SetActions(std::function<void()> onPass, std::function<void()> onCancel) {
@@ -39,19 +44,30 @@ void NumLockView::SetActions(std::function<void()> onPass, std::function<void()>
     _onCancel = std::move(onCancel);
 }
 
-static void ShowNumber(GameObject* labelObject, int n) {
+static void ShowText(GameObject* labelObject, const std::string& text) {
     if (!labelObject) return;
-    if (auto* label = labelObject->GetComponent<UILabel>()) label->SetText(std::to_string(n));
+    if (auto* label = labelObject->GetComponent<UILabel>()) label->SetText(text);
 }
 
 void NumLockView::BuildQuestion() {
-    a_ = Random::Range(1, 6);  // 1..5
-    b_ = Random::Range(1, 5);  // 1..4
+    // Two-digit addends whose ones carry, so the sum is 22-98 and adding the digits column by
+    // column without the carry gives a wrong answer that is on offer.
+    do {
+        a_ = Random::Range(12, 50);
+        b_ = Random::Range(12, 50);
+    } while (a_ % 10 + b_ % 10 < 10);
     int s = a_ + b_;
-    int c = Random::Range(1, 10);
-    while (c == s) c = Random::Range(1, 10);
-    int d = Random::Range(1, 10);
-    while (d == s || d == c) d = Random::Range(1, 10);
+    // The wrong answers are the slips a hurried adult might make, so their size gives nothing away.
+    static constexpr int kSlips[] = {-11, -10, -9, -1, 1, 9, 10, 11};
+    auto slip = [s] {
+        int n;
+        do n = s + kSlips[Random::Range(0, 8)];
+        while (n > 99);
+        return n;
+    };
+    int c = slip();
+    int d = c;
+    while (d == c) d = slip();
     _answerIndex = Random::Range(0, 3);
     int f = Random::Range(0, 3);
     while (f == _answerIndex) f = Random::Range(0, 3);
@@ -59,18 +75,32 @@ void NumLockView::BuildQuestion() {
     answers_[_answerIndex] = s;
     answers_[f] = c;
     answers_[third] = d;
-    ShowNumber(_AddNum1.Get(), a_);
-    ShowNumber(_AddNum2.Get(), b_);
-    for (std::size_t i = 0; i < 3 && i < _AnsNums.size(); ++i) ShowNumber(_AnsNums[i].Get(), answers_[i]);
+    ShowText(_AddNum1.Get(), std::to_string(a_));
+    ShowText(_AddNum2.Get(), std::to_string(b_));
+    for (std::size_t i = 0; i < 3 && i < _AnsNums.size(); ++i) ShowText(_AnsNums[i].Get(), std::to_string(answers_[i]));
+    ShowText(_Progress.Get(), std::to_string(round_ + 1) + "/" + std::to_string(_Rounds));
 }
 
+double NumLockView::Now() const { return world().GetTime().unscaledTime; }
+
 void NumLockView::Start() {
-    BuildQuestion();
     bool chinese = Platform::UsesChinese();
+    MgrPrefab* prefab = App::Prefab();
+    locked_ = prefab && Now() < prefab->gateLock.lockedUntil;
     if (GameObject* hi = chinese ? _HiCn.Get() : _HiEn.Get()) hi->SetActive(true);
+    if (locked_) {
+        // Only the close button is left: the question is not even drawn.
+        for (auto& o : _Question)
+            if (o) o->SetActive(false);
+        if (GameObject* text = chinese ? _LockedCn.Get() : _LockedEn.Get()) text->SetActive(true);
+    } else {
+        BuildQuestion();
+    }
     _animator = Ref<Animator>(gameObject()->GetComponent<Animator>());
+    for (auto& a : _Anses) homes_.push_back(a ? a->localPosition() : Vec3(0));
     if (_Close)
         UIEventListener::Get(_Close)->onPress.Add([this](GameObject* b, bool p) { OnClosePressed(b, p); }, this);
+    if (locked_) return;
     for (auto& a : _Anses)
         if (a) UIEventListener::Get(a)->onPress.Add([this](GameObject* b, bool p) { OnAnswerPressed(b, p); }, this);
 }
@@ -82,21 +112,28 @@ int NumLockView::IndexOf(GameObject* button) const {
 }
 
 void NumLockView::OnAnswerPressed(GameObject* button, bool pressed) {
-    if (_passing || !button) return;
+    if (_passing || locked_ || !button) return;
     bool right = IndexOf(button) == _answerIndex;
     if (pressed) {
         if (MgrAudio* audio = App::Audio()) audio->PlayOnce("button_press", 1, 1);
         PopAnswer(button, 0.2f, 1.2f);
-        if (!right && _animator) _animator->Play("Shake");
+        if (!right) EndWrong();
         return;
     }
     if (!right) return;
-    // One pass per view: further presses while the answer flies home are ignored.
+    // Further presses while the answer flies home are ignored.
     _passing = true;
     if (_QuePos) TweenPosition::Begin(button, 0.3f, _QuePos->localPosition());
     MgrTool* tool = App::Tool();
     Ref<GameObject> self(gameObject());
-    Ref<NumLockView> me(this);
+    if (round_ + 1 < _Rounds) {
+        Ref<NumLockView> me(this);
+        if (!tool) return NextRound();
+        tool->DelayCall(0.5f, [me] {
+            if (NumLockView* v = me.Get()) v->NextRound();
+        });
+        return;
+    }
     if (!tool) {
         RunPass();
         world().Destroy(gameObject());
@@ -111,6 +148,35 @@ void NumLockView::OnAnswerPressed(GameObject* button, bool pressed) {
         if (GameObject* o = self.Get())
             if (World* w = World::Current()) w->Destroy(o);
     });
+}
+
+void NumLockView::NextRound() {
+    ++round_;
+    for (std::size_t i = 0; i < _Anses.size() && i < homes_.size(); ++i)
+        if (GameObject* a = _Anses[i].Get()) {
+            a->SetLocalPosition(homes_[i]);
+        }
+    BuildQuestion();
+    _passing = false;
+}
+
+// The try is over: the view shakes, shuts the gate for a while and closes as if cancelled.
+void NumLockView::EndWrong() {
+    _passing = true;
+    if (_animator) _animator->Play("Shake");
+    if (MgrPrefab* prefab = App::Prefab()) {
+        auto& lock = prefab->gateLock;
+        double now = Now();
+        lock.lockedUntil = now + (now - lock.lastWrong < kRepeatWindow ? kLockRepeat : kLockFirst);
+        lock.lastWrong = now;
+    }
+    auto close = [cancel = _onCancel, self = Ref<GameObject>(gameObject())] {
+        if (cancel) cancel();
+        if (GameObject* o = self.Get())
+            if (World* w = World::Current()) w->Destroy(o);
+    };
+    if (MgrTool* tool = App::Tool()) tool->DelayCall(0.5f, close);
+    else close();
 }
 
 void NumLockView::PopAnswer(GameObject* button, float duration, float factor) {

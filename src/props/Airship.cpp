@@ -16,12 +16,12 @@ void Airship::Fields(FieldVisitor& v) {
     PropReaction::Fields(v);
 }
 
-void Airship::Begin() { _home = vr ? vr->position() : gameObject()->position(); }
+void Airship::Begin() { _home.Set(*gameObject(), vr ? vr->position() : gameObject()->position()); }
 
 void Airship::Appear() {
     if (_SA) _SA->gameObject()->SetActive(true);
     gameObject()->SetActive(true);
-    if (vr) _home = vr->position();
+    if (vr) _home.Set(*gameObject(), vr->position());
 }
 
 void Airship::React(Collider2D*) {
@@ -35,16 +35,17 @@ void Airship::FixedUpdate() {
     GameObject* self = gameObject();
     Vec3 p = self->position();
     if (_moving) {
-        Vec3 to = _target - p;
+        const Vec3 target = _target.World(*self);
+        Vec3 to = target - p;
         float len = glm::length(to);
         if (len < kArrived) {
             _moving = false;
         } else {
-            self->SetPosition(len <= _stepLength ? _target : p + to / len * _stepLength);
+            self->SetPosition(len <= _stepLength ? target : p + to / len * _stepLength);
         }
         return;
     }
-    _target = _home + Vec3(Random::Range(-30.0f, 30.0f), Random::Range(-5.0f, 5.0f), 0);
+    _target.Set(*self, _home.World(*self) + Vec3(Random::Range(-30.0f, 30.0f), Random::Range(-5.0f, 5.0f), 0));
     _stepLength = world().GetTime().deltaTime;
     _moving = true;
 }

@@ -18,16 +18,16 @@ public:
     void Fields(FieldVisitor& v) override;
     void Appear() override;
     void FixedUpdate() override;
-    Vec3 home() const { return _home; }
-    Vec3 target() const { return _target; }
+    Vec3 home() const { return _home.World(*gameObject()); }
+    Vec3 target() const { return _target.World(*gameObject()); }
 
 protected:
     void Begin() override;
     void React(Collider2D*) override;
 
 private:
-    Vec3 _home{0};
-    Vec3 _target{0};
+    ParentSpacePoint _home;
+    ParentSpacePoint _target;
     bool _moving = false;
     float _stepLength = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flight/DinosaurPilot.h"
 #include "flight/PlayerPlane.h"
@@ -87,6 +88,7 @@ Routine Bubble::Catch() {
     if (!_plane) co_return;
     GameObject* plane = _plane->gameObject();
     _planeScale = plane->localScale();
+    _planeWorldScale = plane->lossyScale();
     plane->SetParent(gameObject(), true);
     if (auto* body = plane->GetComponent<Rigidbody2D>()) {
         _planeBodyType = body->bodyType();
@@ -112,10 +114,14 @@ Routine Bubble::Wobble() {
         co_await WaitSeconds(kStepTime);
     }
     ScaleTo(gameObject(), kStepTime, 1, 1);
-    // Back to the size it had in the bubble's space before shrinking.
+    // Back to the plane's own size, in the space of the bubble as it will be at (1, 1).
     if (_plane && !_broken) {
         GameObject* plane = _plane->gameObject();
-        MyTween::ScaleTo(plane, 0.3f, plane->localScale() / 0.8f, MyTween::Method::Linear, MyTween::Style::Once, 0);
+        GameObject* parent = gameObject()->parent();
+        const Vec3 bubble = parent ? parent->lossyScale() : Vec3(1);
+        auto over = [](float a, float b) { return b == 0 ? a : a / b; };
+        const Vec3 own(over(_planeWorldScale.x, bubble.x), over(_planeWorldScale.y, bubble.y), plane->localScale().z);
+        MyTween::ScaleTo(plane, 0.3f, own, MyTween::Method::Linear, MyTween::Style::Once, 0);
     }
     co_await WaitSeconds(0.4);
     _catchDone = true;
@@ -159,7 +165,8 @@ void Bubble::ReleasePlane() {
 
 void Bubble::Finish() {
     ReleasePlane();
-    gameObject()->SetActive(false);
+    if (destroyWhenSpent) world().Destroy(gameObject());
+    else gameObject()->SetActive(false);
 }
 
 SKY_REGISTER_COMPONENT(Bubble, .Method("BubbleBreak", &Bubble::BubbleBreak));

@@ -25,6 +25,7 @@ public:
     bool havePlane = false;
     bool _catchDone = false;     // from then on a tap bursts the bubble
     bool _visible = false;
+    bool destroyWhenSpent = false;  // a cannon's bubble goes once burst; a placed one is switched off
 
     static constexpr int kSortingOrder = 150;
     static constexpr float kStepTime = 0.2f;      // each grow and wobble step, s
@@ -51,6 +52,7 @@ private:
     Ref<Collider2D> _collider;
     RigidbodyType2D _planeBodyType = RigidbodyType2D::Kinematic;  // restored on release
     Vec3 _planeScale{1, 1, 1};
+    Vec3 _planeWorldScale{1, 1, 1};  // the plane's own size, kept while the bubble holds it
     bool _broken = false;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "props/AuthoringCheck.h"
+#include "props/Bubble.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace sky {
@@ -46,6 +47,7 @@ void BubbleCannon::OnCannonEvent(const SkeletonEvent& e) {
     bubble->SetPosition(clonePoint->position());
     bubble->SetRotation(clonePoint->rotation());
     bubble->SetName("POP");
+    if (auto* b = bubble->GetComponent<Bubble>()) b->destroyWhenSpent = true;
     if (auto* body = bubble->GetComponent<Rigidbody2D>())
         body->AddRelativeForce({float(Random::Range(kMinPush, kMaxPush + 1) * 200), 0});
     OneShot("cannon_bubble");

@@ -12,15 +12,15 @@ public:
 
     Kite();
     void Update() override;
-    Vec3 home() const { return _home; }
-    Vec3 target() const { return _target; }
+    Vec3 home() const { return _home.World(*gameObject()); }
+    Vec3 target() const { return _target.World(*gameObject()); }
 
 protected:
     void Begin() override;
 
 private:
-    Vec3 _home{0};
-    Vec3 _target{0};
+    ParentSpacePoint _home;
+    ParentSpacePoint _target;
     bool _moving = false;
     double _startTime = 0;
     float _startDistance = 0;

@@ -12,10 +12,18 @@ void MyCloud::Fields(FieldVisitor& v) {
 }
 
 void MyCloud::Update() {
-    Vec3 p = gameObject()->position();
-    if (p.x <= float(leftPositionX)) p.x = float(rightPositionX);
-    else p.x -= world().GetTime().deltaTime * speed;
-    gameObject()->SetPosition(p);
+    GameObject* self = gameObject();
+    GameObject* parent = self->parent();
+    // Drifting is in world units whatever the parent's scale; the bounds are in its space.
+    Vec3 p = self->position();
+    Vec3 local = parent ? parent->InverseTransformPoint(p) : p;
+    if (local.x <= float(leftPositionX)) {
+        local.x = float(rightPositionX);
+        p = parent ? parent->TransformPoint(local) : local;
+    } else {
+        p.x -= world().GetTime().deltaTime * speed;
+    }
+    self->SetPosition(p);
 }
 
 SKY_REGISTER_COMPONENT(MyCloud);

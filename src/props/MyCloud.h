@@ -1,4 +1,6 @@
-// A cloud drifting left that wraps from leftPositionX back to rightPositionX.
+// A cloud drifting left that wraps from leftPositionX back to rightPositionX. The bounds are x in
+// its parent's space (world x for a cloud at the top), so a cloud inside a world strip wraps
+// within the strip wherever the strip has jumped to.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -8,8 +10,8 @@ namespace sky {
 class MyCloud final : public Component {
     SKY_COMPONENT(MyCloud)
 public:
-    int leftPositionX = -20;   // world x
-    int rightPositionX = 20;   // world x
+    int leftPositionX = -20;   // x in the parent's space
+    int rightPositionX = 20;   // x in the parent's space
     float speed = 0.5f;        // units per second
 
     void Fields(FieldVisitor& v) override;

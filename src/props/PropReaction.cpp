@@ -85,6 +85,14 @@ bool OnScreenNow(GameObject* object) {
     return false;
 }
 
+void ParentSpacePoint::Set(const GameObject& self, Vec3 world) {
+    _local = self.parent() ? self.parent()->InverseTransformPoint(world) : world;
+}
+
+Vec3 ParentSpacePoint::World(const GameObject& self) const {
+    return self.parent() ? self.parent()->TransformPoint(_local) : _local;
+}
+
 void PropReaction::Fields(FieldVisitor& v) { v.Field("vr", vr); }
 
 void PropReaction::Start() {

@@ -36,6 +36,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace sky {
 
@@ -65,6 +66,17 @@ GameObject* FindPlane();
 // Whether an object's renderer is in some camera's view, asking the cameras now rather than
 // waiting for this frame's visibility pass. False without a renderer.
 bool OnScreenNow(GameObject* object);
+
+// A place a prop keeps for later (its home, where it heads), held in its parent's space: a prop
+// inside a world strip keeps its places when the strip jumps ahead. Read and set in world space.
+class ParentSpacePoint {
+public:
+    void Set(const GameObject& self, Vec3 world);
+    Vec3 World(const GameObject& self) const;
+
+private:
+    Vec3 _local{0};
+};
 
 // Which parts of the pattern a prop uses; set in the prop's constructor.
 struct PropPattern {

@@ -10,8 +10,7 @@
 namespace sky {
 
 void SpaceRock::Begin() {
-    Vec3 p = gameObject()->position();
-    _home = Vec2(p.x, p.y);
+    _home.Set(*gameObject(), gameObject()->position());
     Vec3 s = gameObject()->localScale();
     _homeScale = Vec2(s.x, s.y);
     _body = GetComponent<Rigidbody2D>();
@@ -49,7 +48,7 @@ Routine SpaceRock::Recover() {
         body->SetFreezePositionY(true);
         body->SetFreezeRotation(true);
     }
-    rock->SetPosition(Vec3(_home, 0));
+    rock->SetPosition(_home.World(*rock));
     rock->SetLocalRotation(Quat(1, 0, 0, 0));
     TweenAlpha::Begin(rock, kReturnSeconds, 1);
     TweenScale::Begin(rock, kReturnSeconds, Vec3(_homeScale, depth));

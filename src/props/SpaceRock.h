@@ -16,7 +16,7 @@ public:
     static constexpr float kFadeSeconds = 4;
     static constexpr float kReturnSeconds = 0.3f;
 
-    Vec2 home() const { return _home; }
+    Vec3 home() const { return _home.World(*gameObject()); }
     Vec2 homeScale() const { return _homeScale; }
 
 protected:
@@ -26,7 +26,7 @@ protected:
 private:
     Routine Recover();
     Ref<Rigidbody2D> _body;
-    Vec2 _home{0, 0};
+    ParentSpacePoint _home;
     Vec2 _homeScale{1, 1};
     Vec2 _pushDir{0, 0};
 };

@@ -1,6 +1,7 @@
 // A marker that keeps a group of scenery asleep while it is off screen: the group (`_Target`, or
 // the marker's parent) is active only while the marker's renderer is in a camera's view. Markers
-// live under one "Visible Root" object, so switching a group off never switches its marker off.
+// move out of their group, so switching a group off never switches its marker off: under the
+// world strip (LoopScene) they lie in, so they jump ahead with it, else under one "Visible Root".
 // The marker's name shows its state in the debug view: "( 0 0 )   name" in view, "( -  - )   name"
 // out of view.
 #pragma once
@@ -25,6 +26,7 @@ public:
     void OnBecameInvisible() override;
 
 private:
+    GameObject* Keeper();
     bool MarkerVisible() const;
     void Rename();
     bool _ready = false;

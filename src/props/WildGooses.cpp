@@ -18,7 +18,7 @@ void WildGooses::Fields(FieldVisitor& v) {
     PropReaction::Fields(v);
 }
 
-void WildGooses::Begin() { _home = gameObject()->position(); }
+void WildGooses::Begin() { _home.Set(*gameObject(), gameObject()->position()); }
 
 void WildGooses::Update() {
     if (_flying) MoveAlongOwnX(gameObject(), world().GetTime().deltaTime * float(_direction) * kSpeed);
@@ -26,7 +26,7 @@ void WildGooses::Update() {
 
 void WildGooses::Appear() {
     _flying = true;
-    _direction = gameObject()->position().x > _home.x ? -1 : 1;
+    _direction = gameObject()->position().x > _home.World(*gameObject()).x ? -1 : 1;
     gameObject()->SetLocalScale(Vec3(float(_direction), 1, 1));
     StopAllRoutines();
     StartRoutine(WakeFlock());

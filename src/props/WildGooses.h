@@ -31,7 +31,7 @@ protected:
 private:
     Routine WakeFlock();
     void EnableBird(std::size_t i, bool on);
-    Vec3 _home{0};
+    ParentSpacePoint _home;
     bool _flying = false;
     int _direction = 1;
 };

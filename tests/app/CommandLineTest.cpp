@@ -40,10 +40,18 @@ TEST(CommandLineTest, OptionsParseAndBadOnesAreRefused) {
                                          {"--size", "12x"}, {"--size", "10x10"}, {"--screenshot", "nope"},
                                          {"--frame-time", "0"}, {"--frame-time", "1e-300"}, {"--frame-time", "0.5"},
                                          {"--channel", "Steam"}, {"--renderer", "vulkan"}, {"--seed", "-1"},
-                                         {"--seed", "7x"}}) {
+                                         {"--seed", "7x"}, {"--seconds", "1e308"}, {"--seconds", "86401"},
+                                         {"--data-dir", ""}}) {
         error.clear();
         EXPECT_FALSE(Parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(Parse({"--seconds", "86400"}, error));
+    // A refused size says what it may be.
+    for (const char* size : {"0x0", "100000x100000"}) {
+        error.clear();
+        EXPECT_FALSE(Parse({"--size", size}, error));
+        EXPECT_NE(error.find("64 to 8192"), std::string::npos) << error;
     }
 }
 
@@ -239,6 +247,45 @@ TEST(CommandLineTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
         for (const auto& line : ReadEvents(events, "log"))
             logged = logged || (line["level"] == "error" && line["text"].get<std::string>().find(path) != std::string::npos);
         EXPECT_TRUE(logged);
+    }
+}
+
+// The run's other outputs fail it the same way, saying so: an events file or a recording that
+// cannot be written.
+TEST(CommandLineTest, EventsOrRecordingThatCannotBeWrittenFailTheRun) {
+    test::TempDir dir;
+    const std::string common = "--headless --seconds 0.3 --data-dir " + (dir.path() / "data").string();
+    ASSERT_EQ(RunBinary(common + " --events " + (dir.path() / "ev.jsonl").string() + " --record " +
+                        (dir.path() / "rec.json").string()),
+              0);
+    for (const char* target : {"/dev/full", "/proc/version", "/nonexistent/folder/x"})
+        for (const char* option : {"--events", "--record"}) {
+            SCOPED_TRACE(std::string(option) + " " + target);
+            const auto err = dir.path() / "stderr.txt";
+            int status = std::system((std::string(SKYHOP_BINARY) + " " + common + " " + option + " " + target +
+                                      " >/dev/null 2>" + err.string())
+                                         .c_str());
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+            std::ifstream in(err);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find(target), std::string::npos) << text;
+        }
+}
+
+// A touch script is read only from a plain file of sensible size: a device or a pipe never ends.
+TEST(CommandLineTest, TouchScriptMustBeASmallRegularFile) {
+    test::TempDir dir;
+    const auto big = dir.path() / "big.json";
+    {
+        std::ofstream out(big);
+        out << std::string(InputScript::kMaxScriptBytes + 1, ' ');
+    }
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(std::system(("mkfifo " + fifo.string()).c_str()), 0);
+    for (std::string file : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo.string(), big.string()}) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(file, error)) << file;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
     }
 }
 

@@ -147,6 +147,37 @@ TEST(TestConsole, ButtonsStayUsableOnANarrowScreen) {
     MyDebug::isShow = false;
 }
 
+// At 640x480 the console's buttons sit over the title's Privacy and Contact buttons: a tap the
+// console takes opens the console and nothing under it.
+TEST(TestConsole, ATapTheConsoleTakesGoesNoFurther) {
+    MyDebug::Clear();
+    MyDebug::isShow = false;
+    Options o;
+    o.width = 640;
+    o.height = 480;
+    o.console = true;
+    o.scene = "title";
+    TestGame g({}, o);
+    ASSERT_TRUE(g.host->Boot());
+    g.Run(1.5);
+    auto* debug = g.world().FindObjectOfType<MyDebug>();
+    ASSERT_TRUE(debug);
+    const std::size_t before = g.world().FindObjectsOfType<GameObject>().size();
+    for (Vec4 r : {debug->toggleRect(), debug->clearRect(), debug->toggleRect()}) {
+        Vec2 p{r.x + r.z / 2, r.y + r.w / 2};
+        g.host->input().PointerDown(0, p);
+        g.host->Frame(1.0f / 60.0f);
+        g.host->input().PointerUp(0, p);
+        g.Run(0.7);
+    }
+    EXPECT_EQ(debug->toggleLabel(), "Show");  // toggled twice
+    for (const char* page : {"contactus_en(Clone)", "privacy_english(Clone)"}) EXPECT_FALSE(g.world().Find(page)) << page;
+    EXPECT_EQ(g.world().FindObjectsOfType<GameObject>().size(), before);
+    // A tap beside the console still reaches the game.
+    EXPECT_FALSE(debug->Takes({320, 240}));
+    MyDebug::Clear();
+}
+
 TEST(TestConsole, RichTextTagsBecomeColouredRuns) {
     auto runs = MyDebug::ParseRichText("a<color=#A90404FF>b</color>c", {0, 0, 0, 1});
     ASSERT_EQ(runs.size(), 3u);

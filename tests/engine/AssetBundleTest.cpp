@@ -71,5 +71,15 @@ TEST(AssetBundleTest, OlderFilesAndDamagedSoundsAreRead) {
     Log::RemoveSink(sink);
 }
 
+// Found by the bundle fuzzer: a "kind" or "format" of another type threw out of the reader.
+TEST(AssetBundleTest, WronglyTypedMembersAreNoBundleOrSkippedNeverThrown) {
+    EXPECT_EQ(AssetBundle::FromBytes("f", R"({"format":7,"assets":{}})"), nullptr);
+    auto bundle = AssetBundle::FromBytes(
+        "k", R"({"format":"skyhop-bundle","assets":{"a":{"kind":{"x":1},"data":{}},"b":{"kind":"template","data":{}}}})");
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(bundle->Contains("a"));
+    EXPECT_TRUE(bundle->Contains("b"));
+}
+
 }  // namespace
 }  // namespace sky

@@ -7,6 +7,10 @@
 
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace sky {
 namespace {
@@ -58,8 +62,9 @@ TEST_F(LifecycleTest, ComponentsAddedWhileAnObjectIsTornDownGoWithIt) {
         w.Step(0.02f);
         g_calls.clear();
     }  // the world's teardown destroys the object
-    const auto destroyed = std::count(g_calls.begin(), g_calls.end(), std::string("late.OnDestroy"));
-    EXPECT_EQ(destroyed, 16);
+    // Added to a dying object, they never wake, so they are owed no OnDestroy either.
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("late.Awake")), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("late.OnDestroy")), 0);
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("r.OnDestroy")), 1);
 }
 
@@ -263,6 +268,129 @@ TEST_F(LifecycleTest, SystemMadeDuringAPassJoinsFromTheNextOne) {
     world.Step(1.0f / 60);
     EXPECT_EQ(asker->made->begins, 1);
     EXPECT_EQ(&world.SystemOf<Joiner>(), asker->made);
+}
+
+// A component that changes its own object's lists from inside the callbacks the world calls
+// while it walks them: it adds enough components to move the list in memory, destroys a
+// sibling at once and puts a child under the object.
+class Latecomer : public Component {
+    SKY_COMPONENT(Latecomer)
+public:
+    void Awake() override { g_calls.push_back("late.Awake"); }
+    void Update() override { g_calls.push_back("late.Update"); }
+    void OnDestroy() override { g_calls.push_back("late.OnDestroy"); }
+};
+SKY_REGISTER_COMPONENT(Latecomer);
+
+class Meddler : public Component {
+    SKY_COMPONENT(Meddler)
+public:
+    static constexpr int kDisable = 1, kDestroy = 2, kInvisible = 4, kUpdate = 8;
+    int when = 0;
+    Ref<Component> victim;
+    Ref<GameObject> child;
+    void Meddle() {
+        for (int i = 0; i < 24; ++i) gameObject()->AddComponent<Latecomer>();
+        if (victim) world().DestroyImmediate(victim.Get());
+        child = world().CreateObject("late child", gameObject());
+        child->AddComponent<Latecomer>();
+    }
+    void OnDisable() override { if (when & kDisable) Meddle(); }
+    void OnDestroy() override { if (when & kDestroy) Meddle(); }
+    void OnBecameInvisible() override {
+        g_calls.push_back("m.OnBecameInvisible");
+        if (when & kInvisible) Meddle();
+    }
+    void Update() override {
+        if (when & kUpdate) Meddle(), when = 0;
+    }
+};
+SKY_REGISTER_COMPONENT(Meddler);
+
+int Count(const std::string& call) { return int(std::count(g_calls.begin(), g_calls.end(), call)); }
+
+// A sprite in view of a camera, so switching it off tells its components OnBecameInvisible.
+class MeddlingTest : public LifecycleTest {
+protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        world.AddSystem(std::make_unique<RenderSystem>(world, nullptr));
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>();
+        object = world.CreateObject("meddled");
+        object->AddComponent<SpriteRenderer>()->size = {1, 1};
+        meddler = object->AddComponent<Meddler>();
+        meddler->victim = object->AddComponent<Recorder>();
+        world.Step(1.0f / 60);
+        g_calls.clear();
+    }
+    GameObject* object = nullptr;
+    Meddler* meddler = nullptr;
+};
+
+// Switched off: the added components wait asleep for the object to come back on.
+TEST_F(MeddlingTest, ChangesFromOnDisableAndOnBecameInvisibleWhileSwitchedOff) {
+    meddler->when = Meddler::kDisable | Meddler::kInvisible;
+    object->SetActive(false);
+    EXPECT_EQ(Count("m.OnBecameInvisible"), 1);
+    EXPECT_FALSE(meddler->victim);
+    EXPECT_EQ(Count("late.Awake"), 0);
+    meddler->when = 0;
+    object->SetActive(true);
+    EXPECT_EQ(Count("late.Awake"), 2 * 24 + 2);  // from OnDisable and OnBecameInvisible, children too
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Count("late.Update"), 2 * 24 + 2);
+}
+
+// Torn down (at once, at the end of the frame, with the scene, or with the world): OnDisable and
+// OnDestroy still run and may change the lists; nothing added wakes, no OnBecameInvisible is
+// owed, and everything added goes with the object.
+TEST_F(MeddlingTest, ChangesFromTeardownCallbacksGoWithTheObject) {
+    enum class How { Now, EndOfFrame, SceneLoad, WorldEnd };
+    for (How how : {How::Now, How::EndOfFrame, How::SceneLoad, How::WorldEnd}) {
+        SCOPED_TRACE(int(how));
+        auto w = std::make_unique<World>();
+        w->AddSystem(std::make_unique<RenderSystem>(*w, nullptr));
+        w->SetSceneSource([](std::string_view) {
+            return std::make_shared<nlohmann::json>(nlohmann::json{{"objects", nlohmann::json::array()}});
+        });
+        GameObject* cam = w->CreateObject("Main Camera");
+        cam->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>();
+        GameObject* o = w->CreateObject("meddled");
+        o->AddComponent<SpriteRenderer>()->size = {1, 1};
+        auto* m = o->AddComponent<Meddler>();
+        m->when = Meddler::kDisable | Meddler::kDestroy | Meddler::kInvisible;
+        m->victim = o->AddComponent<Recorder>();
+        w->Step(1.0f / 60);
+        Ref<GameObject> ref(o);
+        Ref<Meddler> meddlerRef(m);
+        g_calls.clear();
+        if (how == How::Now) w->DestroyImmediate(o);
+        if (how == How::EndOfFrame) w->Destroy(o), w->Step(1.0f / 60);
+        if (how == How::SceneLoad) w->LoadSceneNow("next");
+        if (how == How::WorldEnd) {
+            w.reset();
+        } else {
+            EXPECT_FALSE(ref);
+            EXPECT_EQ(w->Find("late child"), nullptr);
+            w->Step(1.0f / 60);
+        }
+        EXPECT_EQ(Count("late.Awake"), 0);
+        EXPECT_EQ(Count("m.OnBecameInvisible"), 0);
+        EXPECT_EQ(Count("r.OnDisable"), 1);  // the victim went at the first meddling, once
+    }
+}
+
+// A component added during Update joins from the next frame's Update.
+TEST_F(MeddlingTest, ComponentsAddedDuringUpdateJoinFromTheNextPhase) {
+    meddler->when = Meddler::kUpdate;
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Count("late.Awake"), 25);
+    EXPECT_EQ(Count("late.Update"), 0);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Count("late.Update"), 25);
 }
 
 }  // namespace

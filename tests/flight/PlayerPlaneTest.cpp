@@ -51,6 +51,18 @@ TEST_F(PlayerPlaneTest, FingerDownSpeedsUpAndUpCruisesButTouchesOnUiDoNothing) {
     Run(1);
     EXPECT_NEAR(plane->speed(), plane->flySpeedRang.x, 1e-4f);
     EXPECT_EQ(plane->GetControlMode(), CM::PlayerControl);  // wheels up: no landing
+
+    // Dragged onto the home button and lifted there: the lift still ends fast flight.
+    Cruise({0, 20, 0});
+    ahead = ScreenOf(planeObject()->position() + Vec3(4, 2, 0));
+    input().PointerDown(0, ahead);
+    Run(1);  // held: no tap
+    ASSERT_EQ(plane->GetDriveState(), DS::FastDriving);
+    input().PointerMove(0, *button);
+    Step(1);
+    input().PointerUp(0, *button);
+    Step(1);
+    EXPECT_EQ(plane->GetDriveState(), DS::SelfDriving);
 }
 
 struct TapCase {
@@ -144,15 +156,22 @@ TEST_F(PlayerPlaneTest, TurnPlaysAndFlipsTheBodyAboutOneSecondLater) {
     EXPECT_EQ(plane->GetFlyDirection(), FD::Left);
     EXPECT_TRUE(plane->isTurning());
     EXPECT_EQ(plane->GetWheelState(), WS::FoldOut);  // wheel changes wait for the turn
-    Run(0.9);
-    EXPECT_EQ(plane->planeBodyObject->localScale().y, 1.0f);
-    EXPECT_EQ(plane->dinosaurPlayer->localScale().y, 0.0f);  // the pilot ducks away
-    Run(0.2);
-    EXPECT_EQ(plane->planeBodyObject->localScale().y, -1.0f);
+    Run(0.46);
+    EXPECT_EQ(plane->planeBodyObject->localScale().y, 1.0f) << "swinging through first";
+    // Every frame of the turn the plane's parts keep their size against the body: they turn
+    // over with it, a sliver halfway and mirrored at the end.
+    const Vec3 pilot = plane->dinosaurPlayer->localScale();
+    float thinnest = 1;
+    for (int i = 0; i < 30; ++i) {
+        Step(1);
+        EXPECT_EQ(plane->dinosaurPlayer->localScale(), pilot);
+        EXPECT_EQ(plane->dinosaurPlayer->parent(), plane->planeBodyObject.Get());
+        thinnest = std::min(thinnest, std::abs(plane->planeBodyObject->localScale().y));
+    }
+    EXPECT_LT(thinnest, 0.1f);
+    EXPECT_EQ(plane->planeBodyObject->localScale(), Vec3(1, -1, 1));
     EXPECT_FALSE(plane->isTurning());
     EXPECT_EQ(plane->GetWheelState(), WS::FoldIn);
-    Run(0.7);
-    EXPECT_NEAR(plane->dinosaurPlayer->localScale().y, 1.0f, 1e-4f);
 }
 
 TEST_F(PlayerPlaneTest, HeightIsClampedToTheBandWithZeroDepth) {

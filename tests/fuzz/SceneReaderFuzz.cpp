@@ -4,6 +4,8 @@
 // throw, hang or read out of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #define SKY_FUZZ_OWN_INIT
 #include "FuzzJson.h"
@@ -23,8 +25,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace sky;
     Log::SetConsoleLevel(LogLevel::Error);
     static World world;
-    // Instances may name the shipped templates.
-    auto* store = world.AddSystem(std::make_unique<ResourceStore>(ResourceStore::DefaultContentDir()));
+    // Instances name the shipped templates, and merging them into those is what is fuzzed: without
+    // the content every template would be "not found", so refuse to run.
+    const auto content = ResourceStore::DefaultContentDir();
+    if (content.empty()) {
+        std::fprintf(stderr, "scene_reader_fuzz: no content folder (beside the program, or SKYHOP_CONTENT)\n");
+        std::exit(2);
+    }
+    auto* store = world.AddSystem(std::make_unique<ResourceStore>(content));
     world.SetTemplateSource([store](std::string_view path) { return store->LoadTemplate(path); });
     g_world = &world;
     return 0;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "PromoServer.h"
+#include "Screenshot.h"
 #include "TestGame.h"
 #include "core/App.h"
 #include "engine/core/GameObject.h"
@@ -91,8 +92,11 @@ protected:
         AdFeed::Reset();
         AiAdFeed::Reset();
     }
-    void Start(const std::string& scene, const std::string& channel = "GoogleFree", bool offline = false) {
+    void Start(const std::string& scene, const std::string& channel = "GoogleFree", bool offline = false,
+               int width = 1280, int height = 720) {
         Options o;
+        o.width = width;
+        o.height = height;
         o.scene = scene;
         o.lang = "en";
         o.channel = channel;
@@ -203,10 +207,18 @@ TEST_F(PromoWidgets, FixedFeedFillsTheButtonAndThePageWithoutTheOwnApp) {
     EXPECT_EQ(icons, (std::vector<int>{6, 5}));  // "GoogleList" without this game
     for (const auto& path : {"/ad2/Texture/icon1001.png", "/ad2/Texture/big1001.jpg"}) EXPECT_EQ(server.Hits(path), 0);
 
-    // A tap on a Google build opens the store link at once.
+    // A tap on a Google build opens the store link at once; one tap, one link: a second tap
+    // 0.3 s later, on it or on any other app, opens nothing until the first has settled.
     AdItem* first = Live<AdItem>().front();
     Click(first->gameObject());
     EXPECT_EQ(Urls(), (std::vector<std::string>{"https://play.example/6"}));
+    Frames(18);
+    Click(first->gameObject());
+    Click(Live<AdItem>().back()->gameObject());
+    EXPECT_EQ(Urls().size(), 1u);
+    Frames(14);
+    Click(first->gameObject());
+    EXPECT_EQ(Urls(), (std::vector<std::string>{"https://play.example/6", "https://play.example/6"}));
 
     // Closing starts the button over: a new feed request, the button slides in again.
     const int feeds = server.Hits(kPageFeed);
@@ -319,18 +331,24 @@ TEST_F(PromoWidgets, AppleBuildShowsTheGateBeforeAnyStorePage) {
     AdView* page = OpenPage();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(Live<AdItem>().size(), 1u);  // "AppleList"
+    // One tap, one gate: the posters tapped at the same moment ask for none.
     Click(Live<AdItem>().front()->gameObject());
+    ASSERT_FALSE(Live<AdPoster>().empty());
     for (AdPoster* p : Live<AdPoster>()) Click(p->gameObject());
     EXPECT_TRUE(Urls().empty());
-    ASSERT_EQ(gates.size(), 1 + Live<AdPoster>().size());
+    ASSERT_EQ(gates.size(), 1u);
     gates.front()();  // the parent passes
     EXPECT_EQ(Urls(), (std::vector<std::string>{"itms-apps://itunes.apple.com/app/id777"}));
 
-    // The game's own gate comes up over the page, and nothing opens until it is passed.
+    // The game's own gate comes up over the page, nothing opens until it is passed, and while it
+    // is up further taps bring no second gate.
     AdLinkOpener::gateOverride = nullptr;
+    Frames(40);
+    Click(Live<AdItem>().front()->gameObject());
+    Frames(40);
     Click(Live<AdItem>().front()->gameObject());
     Frames(2);
-    EXPECT_NE(world().FindObjectOfType<NumLockView>(), nullptr);
+    EXPECT_EQ(world().FindObjectsOfType<NumLockView>().size(), 1u);
     EXPECT_EQ(Urls().size(), 1u);
 }
 
@@ -488,6 +506,24 @@ TEST(PosterCarousel, SlidesRightEveryFiveSecondsAndWrapsTheLeavingPoster) {
     EXPECT_FALSE(move->isMove);
     ad->OnPosterDragged(poster, {-21, 0});
     EXPECT_TRUE(move->isMove);
+}
+
+// The page's background reaches the bottom of the screen at every shape (a 4:3 tablet's window
+// is taller than the art).
+TEST_F(PromoWidgets, PageBackgroundCoversTheScreenAtEveryShape) {
+    for (auto [w, h] : {std::pair{2400, 1080}, std::pair{1024, 768}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        AdFeed::Reset();
+        Start("title", "GoogleFree", false, w, h);
+        AdView* page = OpenPage();
+        ASSERT_NE(page, nullptr);
+        test::TempDir dir;
+        ASSERT_GT(test::Shoot(*game, dir, "page").width(), 0);
+        Vec4 bg = test::ScreenRect(world(), page->_BG.Get());
+        EXPECT_LE(bg.y, 1.0f);
+        EXPECT_GE(bg.y + bg.w, float(h) - 1) << "the background stops above the bottom";
+        game.reset();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,6 +38,30 @@ TEST(SceneVisitLog, SendsEnterOnEveryEnableAndExitOnDestroyWithTheSceneName) {
     text << file.rdbuf();
     EXPECT_NE(text.str().find("Enter_test_empty"), std::string::npos);
     EXPECT_NE(text.str().find("Exit_test_empty"), std::string::npos);
+    // Every line carries the wall date and time, so launches can be told apart.
+    std::istringstream lines(text.str());
+    std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4} (Enter|Exit)_test_empty)");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+    EXPECT_EQ(count, 3);
+}
+
+TEST(SceneVisitLog, AFullLogMovesAsideSoTheTwoStayBounded) {
+    TestGame g;
+    ASSERT_TRUE(g.BootEmpty());
+    const auto dir = g.world().GetSystem<Platform>()->dataDir;
+    const auto file = dir / AnalyticsService::kLogFile;
+    auto aside = file;
+    aside += ".1";
+    for (int round = 0; round < 2; ++round) {
+        {
+            std::ofstream full(file, std::ios::trunc);
+            full << std::string(AnalyticsService::kMaxLogBytes, 'x');
+        }
+        AnalyticsService::Current().LogEvent("Enter_title");
+        EXPECT_EQ(std::filesystem::file_size(aside), AnalyticsService::kMaxLogBytes);
+        EXPECT_LT(std::filesystem::file_size(file), 100u);
+    }
 }
 
 TEST(SceneVisitLog, EveryShippedScreenLogsItsVisitsAndAFailingServiceOnlyLogs) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/ResourceStore.h"
+#include "promo/NumLockView.h"
 #include "ui/UIRoot.h"
 #include "ui/UITools.h"
 
@@ -21,9 +23,12 @@ namespace sky::test {
 
 class OutreachGame {
 public:
-    explicit OutreachGame(const std::string& lang = "en", StoreChannel channel = StoreChannel::GoogleFree) {
+    explicit OutreachGame(const std::string& lang = "en", StoreChannel channel = StoreChannel::GoogleFree,
+                          int width = 1280, int height = 720) {
         Options o;
         o.lang = lang;
+        o.width = width;
+        o.height = height;
         game = std::make_unique<TestGame>(std::filesystem::path{}, o);
         booted = game->BootEmpty();
         if (booted) App::Instance()->_ExportType = channel;
@@ -65,6 +70,22 @@ public:
         Release(p);
     }
     void Tap(const std::string& name) { Tap(Where(name)); }
+
+    // Answers every sum of the open gate right, each by a tap on its button; the last one is
+    // lifted at `lastRelease` when given. Returns after the pass ran.
+    void SolveGate(std::optional<Vec2> lastRelease = {}) {
+        auto gates = world().FindObjectsOfType<NumLockView>();
+        ASSERT_FALSE(gates.empty());
+        NumLockView* gate = gates.back();
+        for (int round = 0; round < gate->_Rounds; ++round) {
+            ASSERT_EQ(gate->round(), round);
+            bool last = round + 1 == gate->_Rounds;
+            Vec2 at = Where(gate->gameObject()->Find("Answer" + std::to_string(gate->answerIndex() + 1)));
+            Press(at);
+            Release(last && lastRelease ? *lastRelease : at);
+            Run(last ? 0.4 : 0.6);
+        }
+    }
 
     std::vector<std::string> Urls() {
         std::vector<std::string> out;

@@ -73,14 +73,9 @@ TEST(PrivacyPolicy, ClosesByButtonOrBackdropAndOpensTheWebPolicyBehindTheGateOnA
         g.Tap("UrlButton");
         g.Frame();
         EXPECT_TRUE(g.Urls().empty());
-        auto gates = g.world().FindObjectsOfType<NumLockView>();
-        ASSERT_EQ(gates.size(), 1u);
-        int wrong = (gates[0]->answerIndex() + 1) % 3;
-        g.Tap("Answer" + std::to_string(wrong + 1));
-        g.Run(1.0);
-        EXPECT_TRUE(g.Urls().empty());
-        g.Tap("Answer" + std::to_string(gates[0]->answerIndex() + 1));
-        g.Run(1.0);
+        ASSERT_EQ(g.world().FindObjectsOfType<NumLockView>().size(), 1u);
+        g.SolveGate();
+        g.Run(0.6);
         EXPECT_EQ(g.Urls().size(), 1u);
     }
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "OutreachGame.h"
@@ -50,6 +51,20 @@ TEST(CenterRate, HiddenHiddenHiddenShownOnAFreshStoreThenRestartsAfterAnAnswer) 
     EXPECT_FALSE(ref);
     EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), CenterRate::kRestart);
     EXPECT_TRUE(g.Urls().empty());
+}
+
+// A hand-edited counter at the top of its range keeps the prompt showing instead of wrapping.
+TEST(CenterRate, ACounterAtTheTopStaysThereAndTheDialogShows) {
+    OutreachGame g;
+    PlayerPrefs::Get().SetInt(CenterRate::kVisitsKey, std::numeric_limits<int>::max());
+    for (int visit = 0; visit < 2; ++visit) {
+        GameObject* dialog = g.Open("Prefabs/Rate/CenterRate");
+        g.Frame();
+        EXPECT_TRUE(dialog->Find("All")->activeSelf());
+        EXPECT_EQ(PlayerPrefs::Get().GetInt(CenterRate::kVisitsKey), std::numeric_limits<int>::max());
+        g.world().Destroy(dialog);
+        g.Frame();
+    }
 }
 
 TEST(CenterRate, RateOpensTheChannelLinkButNothingOnApplePay) {
@@ -124,17 +139,6 @@ TEST(RateInApp, DesktopReviewServiceIsNotAvailableAndOnlyLogs) {
     for (auto& [level, text] : log.lines) EXPECT_EQ(level, LogLevel::Info) << text;
 }
 
-// Solves whatever gate is open.
-void SolveGate(OutreachGame& g) {
-    auto* gate = g.world().FindObjectsOfType<NumLockView>().at(0);
-    int wrong = (gate->answerIndex() + 1) % 3;
-    g.Tap("Answer" + std::to_string(wrong + 1));
-    g.Run(1.0);
-    EXPECT_TRUE(g.Urls().empty()) << "a wrong answer opened a link";
-    g.Tap("Answer" + std::to_string(gate->answerIndex() + 1));
-    g.Run(1.0);
-}
-
 TEST(Rate, OpensTheLinkOncePerHalfSecondAndOnApplePayOnlyAfterTheGate) {
     {
         OutreachGame g;
@@ -155,7 +159,8 @@ TEST(Rate, OpensTheLinkOncePerHalfSecondAndOnApplePayOnlyAfterTheGate) {
         g.Frame();
         EXPECT_TRUE(g.Urls().empty());
         ASSERT_EQ(g.world().FindObjectsOfType<NumLockView>().size(), 1u);
-        SolveGate(g);
+        g.SolveGate();
+        g.Run(0.6);
         EXPECT_EQ(g.Urls(), std::vector<std::string>{App::Instance()->_RateUrlApplePay});
         EXPECT_TRUE(g.world().FindObjectsOfType<NumLockView>().empty());
     }

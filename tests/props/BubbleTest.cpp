@@ -93,6 +93,8 @@ TEST_F(BubbleFixture, CaughtPlaneFloatsAndATapAfterTheWobbleLetsItGo) {
     EXPECT_NEAR(planeObject()->localPosition().y, -0.5f, 0.05f) << "floats low in the bubble";
     Run(0.6);
     EXPECT_TRUE(b->_catchDone);
+    EXPECT_NEAR(planeObject()->lossyScale().x, 1, 1e-3) << "its own size in the bubble";
+    EXPECT_NEAR(planeObject()->lossyScale().y, 1, 1e-3);
     Tap(b->gameObject()->position());
     EXPECT_EQ(planeObject()->parent(), nullptr);
     EXPECT_EQ(plane->GetControlMode(), Mode::PlayerControl);

@@ -3,11 +3,14 @@
 // the way the prop says. A new prop is covered by adding a row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "PropFixture.h"
+#include "flight/DinosaurPilot.h"
 #include "props/PropReaction.h"
+#include "skeleton/SkeletonAnimation.h"
 
 namespace sky {
 namespace {
@@ -24,6 +27,8 @@ enum class Rearm {
     Gone,         // the prop is destroyed `seconds` later
 };
 
+enum class Pilot { None, Joyful, Surprised };
+
 struct Row {
     const char* prefab;
     Vec2 entry;          // where the plane's collider goes to enter, from the prop's object
@@ -33,31 +38,33 @@ struct Row {
     Rearm rearm;
     float seconds = 0;   // AfterWait, Gone; OnReappear: how long its reaction runs first;
                          // ComingIntoView: the length of one showing
+    Pilot pilot = Pilot::None;  // how the pilot answers the first reaction
+    const char* animation = "";  // what the prop's skeleton plays then ("a|b": either), if it shows that way
 };
 
 std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.prefab; }
 
 const Row kRows[] = {
     {"Ballon", {0, 0.2f}, "ballon_break", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::Gone, 1},
-    {"Gorilla", {0, 2}, "chimpanzee|chimpanzee_hi", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
-    {"Goddess", {0, 2.7f}, "", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
-    {"LinoMan", {0, 1.8f}, "sphinxes_open", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"Gorilla", {0, 2}, "chimpanzee|chimpanzee_hi", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::Surprised},
+    {"Goddess", {0, 2.7f}, "", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::None, "idle01|idle01_2"},
+    {"LinoMan", {0, 1.8f}, "sphinxes_open", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::Surprised},
     {"LeaningTower", {0, 3}, "hit_pisa", Sleep::Never, Trigger::PlaneEntry, Rearm::Never},
     {"Motianlun", {0, 4.9f}, "ferris_in", Sleep::Never, Trigger::PlaneEntry, Rearm::EveryEntry},
     {"Fireworks", {0, 0}, "fireworks_bomb", Sleep::OffScreen, Trigger::ComingIntoView, Rearm::OnReappear, 1.2f},
-    {"MonsterCloud", {0, 0}, "", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"MonsterCloud", {0, 0}, "", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::Joyful},
     {"Penguin", {0, 1.5f}, "penguin_jump", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
     {"JumpFish", {0, 2}, "fish_jump", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 3.4f},
-    {"ForeignSatellite", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"ForeignSatellite", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::Surprised},
     {"ForeignSatelliteDino", {0, 0.2f}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
-    {"TelescopeSatellite", {0, 0}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear},
+    {"TelescopeSatellite", {0, 0}, "hit_satellite", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::OnReappear, 0, Pilot::Surprised},
     {"FlyingSaucer", {-7, 5}, "ufo_in", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 8.7f},
-    {"SpaceShuttle", {0, 2.3f}, "rocket", Sleep::Never, Trigger::PlaneEntry, Rearm::OnReappear, 11},
+    {"SpaceShuttle", {0, 2.3f}, "rocket", Sleep::Never, Trigger::PlaneEntry, Rearm::OnReappear, 11, Pilot::Joyful},
     {"SpaceRock", {0, 0}, "hit_starone", Sleep::Never, Trigger::PlaneEntry, Rearm::AfterWait, 5.4f},
     {"Meteorites", {0, 0}, "meteor_fly", Sleep::Never, Trigger::ComingIntoView, Rearm::OnReappear, 5.2f},
     {"Star", {0, 0}, "coin", Sleep::Never, Trigger::PlaneEntry, Rearm::Gone, 1.1f},
     {"Radar", {0, 5}, "radar_position", Sleep::Never, Trigger::PlaneEntry, Rearm::EveryEntry},
-    {"Airship", {0, 0}, "quorvane_airship", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::EveryEntry},
+    {"Airship", {0, 0}, "quorvane_airship", Sleep::OffScreen, Trigger::PlaneEntry, Rearm::EveryEntry, 0, Pilot::Joyful},
     {"Kite", {0, 0}, "", Sleep::OffScreen, Trigger::Nothing, Rearm::OnReappear},
     {"PassengerPlane", {0, 0}, "aircraft", Sleep::Never, Trigger::ComingIntoView, Rearm::OnReappear, 0.5f},
     {"WildGooses", {0, 0}, "", Sleep::Never, Trigger::Nothing, Rearm::OnReappear},
@@ -66,6 +73,28 @@ const Row kRows[] = {
 class PropPatternTest : public test::PropFixture, public ::testing::WithParamInterface<Row> {
 protected:
     static constexpr Vec3 kAt{0, 3, 0};
+
+    // A pilot of its own, far from everything, to hear the props' reactions.
+    void SetUp() override {
+        PropFixture::SetUp();
+        GameObject* o = world().CreateObject("TestPilot");
+        o->SetPosition(kAway);
+        pilotSA = world().CreateObject("PilotSA", o)->AddComponent<SkeletonAnimation>();
+        pilotSA->skeletonDataAsset = "Animations/Pilot/dino_pilot";
+        pilotSA->Initialize();
+        o->AddComponent<DinosaurPilot>()->_SA = pilotSA;
+        Step(1);
+    }
+    SkeletonAnimation* pilotSA = nullptr;
+    // One of the names "a|b".
+    static bool OneOf(const std::string& name, const std::string& names) {
+        for (std::size_t at = 0; at <= names.size();) {
+            std::size_t bar = std::min(names.find('|', at), names.size());
+            if (names.substr(at, bar - at) == name) return true;
+            at = bar + 1;
+        }
+        return false;
+    }
 
     PropReaction* prop = nullptr;
 
@@ -161,6 +190,13 @@ TEST_P(PropPatternTest, SleepsWakesReactsOncePerEntryAndRearms) {
     Run(0.6);
     Shot(std::string("close_") + row.prefab);
     if (!Silent()) { EXPECT_EQ(Reactions(), 1); }
+    const char* pilotAnimation = row.pilot == Pilot::Joyful ? "idle03_joyful" : row.pilot == Pilot::Surprised ? "idle02_suprized" : "";
+    if (row.pilot != Pilot::None) { EXPECT_EQ(pilotSA->AnimationName(), pilotAnimation) << "the pilot answers"; }
+    if (*row.animation) {
+        auto* sa = placed->GetComponentInChildren<SkeletonAnimation>(true);
+        ASSERT_NE(sa, nullptr);
+        EXPECT_TRUE(OneOf(sa->AnimationName(), row.animation)) << "plays " << sa->AnimationName();
+    }
     if (row.rearm != Rearm::EveryEntry && row.rearm != Rearm::Never) {
         EXPECT_EQ(prop->state(), State::Reacted);
     }

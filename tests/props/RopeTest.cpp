@@ -100,17 +100,34 @@ TEST_F(RopeFixture, SelfMovingRopeSwingsItsFirstSegment) {
     EXPECT_LT(first->velocity().x, -1.9f);
 }
 
-TEST_F(RopeFixture, DraggedRopeFollowsThePointer) {
+// Only a finger that went down on the rope takes it; one pressed elsewhere (steering, a tap) and
+// the pointer's moves after the lift leave it hanging.
+TEST_F(RopeFixture, DraggedRopeFollowsOnlyAFingerThatWentDownOnIt) {
     GameObject* rope = Make(RopeDoc(0, 3, 4, {{"component", "Rope"}, {"UseLineRenderer", true}},
                                     {{"component", "DragRopeWithMouse"}}));
     Step(1);
-    input().PointerDown(0, ScreenOf({2, 1, 0}));
+    GameObject* first = rope->GetChild(0);
+    const Vec3 hanging = first->position();
+    input().PointerDown(0, ScreenOf({4, -1, 0}));  // away from the rope
+    Step(2);
     input().PointerMove(0, ScreenOf({2, 1, 0}));
     Step(3);
-    Vec3 p = rope->GetChild(0)->position();
+    EXPECT_LT(glm::length(first->position() - hanging), 0.05f);
+    input().PointerUp(0, ScreenOf({2, 1, 0}));
+    Step(1);
+
+    input().PointerDown(0, ScreenOf(hanging));
+    Step(1);
+    input().PointerMove(0, ScreenOf({2, 1, 0}));
+    Step(3);
+    Vec3 p = first->position();
     EXPECT_NEAR(p.x, 2, 0.05f);
     EXPECT_NEAR(p.y, 1, 0.05f);
     input().PointerUp(0, ScreenOf({2, 1, 0}));
+    Step(1);
+    input().PointerMove(0, ScreenOf({-2, 2, 0}));
+    Step(3);
+    EXPECT_NEAR(first->position().x, 2, 0.05f) << "let go with the lift";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/MgrAudio.h"
 #include "engine/platform/Input.h"
 #include "props/Ballon.h"
+#include "props/Fireworks.h"
 #include "props/JumpFish.h"
 #include "props/LeaningTower.h"
 #include "props/MonsterCloud.h"
@@ -172,6 +173,27 @@ TEST_F(SimplePropsTest, JumpingFishArcsAcrossAndDivesBackFrozen) {
     EXPECT_FALSE(fish->_SA->enabled());
     EXPECT_EQ(Sounds("fish_jump"), 1);
     EXPECT_EQ(Sounds("fish_into_water"), 1);
+}
+
+// The rockets go up one after another, kInterval apart, from the moment the display comes into view.
+TEST_F(SimplePropsTest, FireworksIgniteInTurn) {
+    GameObject* o = Place("Fireworks", {0, 3, 0});
+    auto* fw = o->GetComponentInChildren<Fireworks>(true);
+    ASSERT_NE(fw, nullptr);
+    ASSERT_GE(fw->_SA.size(), 3u);
+    LookAt(fw->vr ? fw->vr->position() : Vec3(0, 3, 0));
+    Step(2);
+    auto lit = [&] {
+        std::size_t n = 0;
+        while (n < fw->_SA.size() && fw->_SA[n]->AnimationName() == "1") ++n;
+        return n;
+    };
+    Run(Fireworks::kInterval / 2);  // halfway between two rockets, each time
+    EXPECT_EQ(lit(), 1u);
+    Run(Fireworks::kInterval);
+    EXPECT_EQ(lit(), 2u);
+    Run(Fireworks::kInterval);
+    EXPECT_EQ(lit(), 3u);
 }
 
 }  // namespace

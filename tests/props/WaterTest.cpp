@@ -106,6 +106,40 @@ TEST_F(WaterFixture, SplashClampsTheBodysSpeedAndIgnoresPointsOffTheSurface) {
     EXPECT_EQ(w->_Velocities, copy);
 }
 
+// One physics step spreads a disturbance eight nodes each way: the spread runs eight passes.
+TEST_F(WaterFixture, ADisturbanceSpreadsEightNodesInOneStep) {
+    Water* w = MakeWater({});
+    ASSERT_NE(w, nullptr);
+    Step(1);
+    w->Splash(0, {0, -400});
+    Step(1);
+    EXPECT_NE(w->_NodeYs[26], w->_Tops[26]) << "six nodes away";
+    EXPECT_EQ(w->_NodeYs[30], w->_Tops[30]) << "ten nodes away, not yet";
+}
+
+// A splash is heard only while the water is on screen, and not again within 0.15 s.
+TEST_F(WaterFixture, SplashSoundsOnlyOnScreenAndNotTooOften) {
+    Water* w = MakeWater({{"_Splash", "Prefabs/World/WaterSplash"}, {"_SplashRate", 1}, {"_SplashAudios", {"water_splash1"}}});
+    ASSERT_NE(w, nullptr);
+    auto Sounds = [&](const std::string& name) {
+        int n = 0;
+        for (auto& e : game->events().Of("sound")) n += e.value("name", "") == name + "1";
+        return n;
+    };
+    LookAt(500, 0);
+    Run(1);
+    w->Splash(0, {0, -10});
+    EXPECT_EQ(Sounds("water_splash"), 0) << "off screen";
+    LookAt(0, 0);
+    Step(2);
+    w->Splash(0, {0, -10});
+    w->Splash(1, {0, -10});
+    EXPECT_EQ(Sounds("water_splash"), 1) << "two at once are heard once";
+    Run(0.4);
+    w->Splash(0, {0, -10});
+    EXPECT_EQ(Sounds("water_splash"), 2);
+}
+
 TEST_F(WaterFixture, BodiesCrossingTheSurfaceDisturbItWhereTheyCross) {
     Water* w = MakeWater({});
     ASSERT_NE(w, nullptr);
@@ -127,6 +161,21 @@ TEST_F(WaterFixture, BodiesCrossingTheSurfaceDisturbItWhereTheyCross) {
     (void)riser;
 }
 
+// A body falling through the surface disturbs it twice, going into its detector and coming out.
+TEST_F(WaterFixture, DetectorsReportBodiesComingOutAsWellAsGoingIn) {
+    Water* w = MakeWater({{"_Tension", 0}, {"_Damping", 0}, {"_Spread", 0}});
+    ASSERT_NE(w, nullptr);
+    Body({-5, 4, 0}, {0, -8}, true);
+    const std::size_t i = std::size_t(NodeAt(*w, -5));
+    float first = 0;
+    for (int k = 0; k < 40; ++k) {
+        Step(1);
+        if (first == 0) first = w->_Velocities[i];
+    }
+    ASSERT_LT(first, 0);
+    EXPECT_NEAR(w->_Velocities[i], 2 * first, 1e-4f);
+}
+
 TEST_F(WaterFixture, FloatingBodySettlesAtItsDepth) {
     Water* w = MakeWater({{"_Drag", 2}});
     ASSERT_NE(w, nullptr);
@@ -138,6 +187,33 @@ TEST_F(WaterFixture, FloatingBodySettlesAtItsDepth) {
     // Density 0.5: half under water, so its centre rests on the surface (y = 2).
     EXPECT_NEAR(crate->position().y, 2.0f, 0.15f);
     EXPECT_LT(std::abs(body->velocity().y), 0.2f);
+    // Lifted out, it is no longer held up.
+    crate->SetPosition({0, 12, 0});
+    Step(3);
+    EXPECT_EQ(w->floatingCount(), 0u);
+}
+
+// A floater that keeps upright turns back from a tilt; one that sways bobs by its range.
+TEST_F(WaterFixture, FloatersRightThemselvesAndSway) {
+    Water* w = MakeWater({{"_Drag", 2}});
+    ASSERT_NE(w, nullptr);
+    GameObject* upright = Body({-4, 2, 0}, {0, 0}, false,
+                               {{"component", "FloatingObject"}, {"_Size", {1, 1}}, {"_Density", 0.5}, {"_FixRotation", true}});
+    upright->SetEulerAngles({0, 0, 30});
+    GameObject* swaying = Body({4, 2, 0}, {0, 0}, false,
+                               {{"component", "FloatingObject"}, {"_Size", {1, 1}}, {"_Density", 0.5}, {"useSway", true},
+                                {"_SwayRange", 1}, {"_SwaySpeed", 0.5}});
+    swaying->GetComponent<Rigidbody2D>()->SetFreezeRotation(true);
+    Run(4);
+    float tilt = std::fmod(upright->eulerAngles().z + 540, 360.0f) - 180;
+    EXPECT_LT(std::abs(tilt), 5) << "back upright";
+    float low = 100, high = -100;
+    for (int i = 0; i < 200; ++i) {
+        Step(1);
+        low = std::min(low, swaying->position().y);
+        high = std::max(high, swaying->position().y);
+    }
+    EXPECT_GT(high - low, 0.4f) << "bobs with its sway";
 }
 
 TEST_F(WaterFixture, NothingMovesWhileTheCameraIsFarAway) {

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "props/Accelerator.h"
 #include "props/BubbleBird.h"
+#include "props/Bubble.h"
 #include "props/BubbleCannon.h"
 #include "props/LightningCloud.h"
 #include "props/RainBow.h"
@@ -196,6 +197,8 @@ TEST_F(WeatherFixture, CannonFiresEveryTwoSecondsFromItsFirstViewOnly) {
     Fly({300, 28, 0}, 1.1);  // back in view 4.6 s after the first view
     Run(1.6);                // 6.2 s: shots at 1, 3 and 5 (and 7 to come), not a second cycle
     EXPECT_EQ(Sounds("cannon_bubble"), 3);
+    Run(30);  // each bubble bursts by itself within about 6 s of its shot, and then goes
+    EXPECT_LE(world().FindObjectsOfType<Bubble>(true).size(), 4u) << "spent cannon bubbles are destroyed";
 }
 
 TEST_F(WeatherFixture, BirdBubbleOpensForAFingerOrThePlaneUnderTheChildsControl) {

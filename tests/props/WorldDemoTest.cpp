@@ -57,19 +57,25 @@ TEST_F(WorldDemo, FlyingThroughMeetsEveryPropAndHearsIt) {
     const std::string pond = (shots.path() / "pond.png").string();
     game->host->Screenshot(pond);
     RunTo(1.4 + kFrame);
-    Water* water = world().Find("Pond")->GetComponent<Water>();
+    GameObject* pondObject = world().Find("Pond");
+    ASSERT_NE(pondObject, nullptr);
+    Water* water = pondObject->GetComponent<Water>();
+    ASSERT_NE(water, nullptr);
     float moved = 0;
     for (std::size_t i = 0; i < water->_NodeYs.size(); ++i) moved = std::max(moved, std::abs(water->_NodeYs[i] - water->_Tops[i]));
     EXPECT_GT(moved, 0.05f);
-    Vec3 left = Camera::main()->WorldToScreenPoint(world().Find("Pond")->TransformPoint({-4, 0, 0}));
-    Vec3 right = Camera::main()->WorldToScreenPoint(world().Find("Pond")->TransformPoint({-0.5f, 0, 0}));
+    Vec3 left = Camera::main()->WorldToScreenPoint(pondObject->TransformPoint({-4, 0, 0}));
+    Vec3 right = Camera::main()->WorldToScreenPoint(pondObject->TransformPoint({-0.5f, 0, 0}));
     auto tops = WaterTops(pond, std::max(0, int(left.x)), int(right.x), 300, 600);
     ASSERT_GT(tops.size(), 10u) << "water drawn in its colours";
     EXPECT_GT(*std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end()), 4)
         << "the surface is not flat on screen";
 
     RunTo(33.0);
-    auto* bubble = world().Find("Bubble")->GetComponent<Bubble>();
+    GameObject* bubbleObject = world().Find("Bubble");
+    ASSERT_NE(bubbleObject, nullptr) << "the bubble in the way";
+    auto* bubble = bubbleObject->GetComponent<Bubble>();
+    ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->havePlane) << "caught by the bubble in the way";
     RunTo(34.0);
     EXPECT_FALSE(bubble->havePlane && bubble->gameObject()->childCount() > 0) << "the scripted tap burst it";
@@ -89,7 +95,9 @@ TEST_F(WorldDemo, FlyingThroughMeetsEveryPropAndHearsIt) {
     EXPECT_GE(breaks, 1);
     EXPECT_GE(splashes, 1);
     EXPECT_GE(intos, 1);
-    EXPECT_FLOAT_EQ(world().Find("StripB")->position().x, 500) << "the strip behind leapfrogged ahead";
+    GameObject* stripB = world().Find("StripB");
+    ASSERT_NE(stripB, nullptr);
+    EXPECT_FLOAT_EQ(stripB->position().x, 500) << "the strip behind leapfrogged ahead";
     for (auto& e : game->events().Of("log")) ADD_FAILURE() << e.dump();
 }
 

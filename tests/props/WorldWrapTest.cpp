@@ -116,6 +116,28 @@ TEST_F(WorldWrap, GroupStartingOffScreenSleepsUntilSeen) {
     EXPECT_TRUE(far->activeSelf());
 }
 
+// A marker inside a strip stays with the strip: after the strip jumps ahead, its group wakes
+// where the strip is now and sleeps where it was.
+TEST_F(WorldWrap, MarkerInAStripWakesItsGroupWhereTheStripIsNow) {
+    json strip = Strip("A", 0, 10, 20);
+    strip["children"].push_back(Group("Clouds", 0, false));
+    json scene = {{"name", "Strips"}, {"children", {strip, Strip("B", 100, 20, 10)}}};
+    GameObject* a = Make(scene)->Find("A");
+    GameObject* clouds = a->Find("Clouds");
+    Step(2);
+    EXPECT_TRUE(clouds->activeSelf());
+    LookAt(500, 0);
+    Step(2);
+    EXPECT_FALSE(clouds->activeSelf());
+    a->SetPosition({480, 0, 0});  // as the strips leapfrog
+    LookAt(480, 0);
+    Step(2);
+    EXPECT_TRUE(clouds->activeSelf()) << "woken where the strip is now";
+    LookAt(0, 0);
+    Step(2);
+    EXPECT_FALSE(clouds->activeSelf()) << "asleep where it was";
+}
+
 json Sky(json heights) {
     return {{"name", "Sky"},
             {"components",

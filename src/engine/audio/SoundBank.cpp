@@ -223,13 +223,13 @@ std::shared_ptr<AudioClip> SoundBank::Load(const std::string& name) const {
         return nullptr;
     }
     const auto& recipe = *source;
-    std::ifstream in(recipe, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        Log::Error("sound " + recipe.string() + ": cannot be read");
+    std::string why;
+    auto read = ReadFile(recipe, &why);
+    if (!read) {
+        Log::Error("sound " + recipe.string() + ": " + why);
         return nullptr;
     }
+    std::istringstream text(*read);
     std::string key = name + '\n' + text.str();
     if (auto shared = RenderedRecipes::Get().Find(key)) return shared;
     auto score = SoundSynth::ComposeText(name, text.str(), error);

@@ -101,9 +101,15 @@ std::shared_ptr<Asset> ReadSound(const std::string& bundle, const std::string& n
 
 }  // namespace
 
+// A text member, or "" when it is missing or not a text (value() would throw on another type).
+static std::string TextOf(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string name, std::string_view bytes) {
     auto doc = nlohmann::json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.value("format", "") != "skyhop-bundle" ||
+    if (doc.is_discarded() || !doc.is_object() || TextOf(doc, "format") != "skyhop-bundle" ||
         !doc.contains("assets") || !doc["assets"].is_object()) {
         Log::Error("The asset bundle " + name + " is damaged or not a bundle");
         return nullptr;
@@ -114,7 +120,7 @@ std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string name, std::strin
         if (!entry.is_object()) continue;
         auto asset = std::make_shared<Asset>();
         asset->path = key;
-        asset->kind = KindFromText(entry.value("kind", ""));
+        asset->kind = KindFromText(TextOf(entry, "kind"));
         const auto& data = entry.contains("data") ? entry["data"] : nlohmann::json();
         if (asset->kind == AssetKind::AudioClip) {
             if (auto sound = ReadSound(bundle->name_, key, data)) bundle->sounds_[key] = std::move(sound);

@@ -12,6 +12,12 @@
 //    then Update, then routines and delayed calls due, then LateUpdate, rendering, OnOverlay,
 //    end-of-frame routines, and finally deferred destroys.
 //  - OnDestroy: when destroyed (after OnDisable), only for components that were awoken.
+//  - Any callback may add or destroy components and children, of its own object or another,
+//    teardown included: the world walks its lists so that this is safe. A component added
+//    during a frame phase joins from the next phase.
+//  - Teardown (an object destroyed, its scene unloaded, the world ending) owes a component
+//    OnDisable and OnDestroy and nothing else: no OnBecameInvisible for the renderers going, and
+//    what is added to or put under a dying object never wakes and goes with it.
 // Time in Update is game time: World::GetTime().deltaTime is the frame time times the time scale,
 // so under a time scale of 0 routines waiting for seconds, delayed calls and tweens stand still.
 // Routines stop when the owner is destroyed or its object deactivated; delayed calls by name stop

@@ -17,8 +17,10 @@ EventLog::~EventLog() {
 }
 
 bool EventLog::Open(const std::string& path) {
+    path_ = path;
     file_.open(path, std::ios::out | std::ios::trunc);
     if (!file_) {
+        failed_ = true;
         Log::Error("Cannot write the events file " + path);
         return false;
     }
@@ -30,10 +32,16 @@ void EventLog::Record(const std::string& type, nlohmann::json fields) {
     fields["type"] = type;
     fields["t"] = std::round(world_.GetTime().unscaledTime * 1000.0) / 1000.0;
     fields["frame"] = world_.GetTime().frameCount;
-    if (file_) {
+    if (file_.is_open()) {
         writing_ = true;
         file_ << fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         file_.flush();
+        if (!file_) {
+            // A full disk or a file that takes no writes: stop writing, and say so once.
+            file_.close();
+            failed_ = true;
+            Log::Error("Cannot write the events file " + path_);
+        }
         writing_ = false;
     }
     lines_.push_back(std::move(fields));

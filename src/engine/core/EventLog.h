@@ -17,8 +17,10 @@ public:
     explicit EventLog(World& world);
     ~EventLog() override;
 
-    // Lines also go to this file when opened.
+    // Lines also go to this file when opened. A file that cannot be opened or written is
+    // logged once as an error, and failed() tells so from then on.
     bool Open(const std::string& path);
+    bool failed() const { return failed_; }
 
     // Adds "t" (unscaled seconds since start: frames x frame time, running on under a time scale
     // of 0), "frame" and "type" to the fields and writes the line.
@@ -36,6 +38,8 @@ private:
     std::vector<nlohmann::json> lines_;
     int logSink_ = 0;
     bool writing_ = false;
+    bool failed_ = false;
+    std::string path_;
 };
 
 }  // namespace sky

@@ -27,6 +27,12 @@ bool GameObject::ChainActive() const {
     return chainActive_ == 1;
 }
 
+bool GameObject::IsDying() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->dying_) return true;
+    return false;
+}
+
 void GameObject::ForgetActivation() {
     if (chainActive_ < 0) return;
     chainActive_ = -1;
@@ -67,7 +73,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this || destroyed_) return;
+    // A dying object stays where its teardown found it.
+    if (parent == parent_ || parent == this || dying_) return;
     if (parent && parent->IsChildOf(this)) {
         Log::Warning("SetParent refused: " + parent->name() + " is below " + name_);
         return;

@@ -37,6 +37,10 @@ public:
         if (stillRenderers_) TellCulling();
     }
     bool IsDestroyed() const { return destroyed_; }
+    // Its teardown, or an ancestor's, has begun: OnDisable/OnDestroy callbacks are running, or
+    // it is gone. Nothing wakes on a dying object: a component added to it (a tween, a relay)
+    // stays asleep and goes with it, and so does a child put under it.
+    bool IsDying() const;
 
     // Activation.
     bool activeSelf() const { return activeSelf_; }
@@ -172,6 +176,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    bool dying_ = false;
     Scene* scene_ = nullptr;  // set on roots; children use their root's
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -3,17 +3,34 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/core/Log.h"
 
 namespace sky {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* why, std::size_t maxBytes) {
+    auto fail = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    // Only a plain file has an end: a device or a pipe may never stop giving bytes.
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("no such file");
+    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (!in) return fail("cannot be opened");
+    std::string text;
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, std::size_t(in.gcount()));
+        // The size is checked as it is read, since a file may grow meanwhile.
+        if (text.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes >> 20) + " MiB");
+    }
+    if (in.bad()) return fail("cannot be read");
+    return text;
 }
 
 ResourceStore::ResourceStore(std::filesystem::path contentDir) : content_(std::move(contentDir)) {}

@@ -71,7 +71,10 @@ private:
     std::map<AssetKind, Loader> loaders_;
 };
 
-// Reads a whole file; nullopt when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& file);
+// Reads a whole regular file of at most maxBytes; nullopt, with the reason in `why`, when it is
+// missing, not a regular file (a device or a pipe), larger, or cannot be read.
+inline constexpr std::size_t kReadFileMax = 64u << 20;
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* why = nullptr,
+                                    std::size_t maxBytes = kReadFileMax);
 
 }  // namespace sky

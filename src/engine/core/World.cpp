@@ -36,8 +36,7 @@ World::~World() {
     // of it as an unload, so nothing reacts to the shutdown as if it were play.
     for (auto& s : scenes_) {
         EachSystem([&](WorldSystem& system) { system.OnSceneUnloading(*s); });
-        auto roots = s->roots;
-        for (GameObject* root : roots) DestroyNow(root);
+        DestroyRoots(*s);
     }
     routines_.clear();
     graveyard_.clear();
@@ -113,16 +112,22 @@ void World::DestroyNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* object) {
-    if (!object || object->destroyed_) return;
-    // Whole subtree, parents before children: OnDisable everywhere first, then OnDestroy.
+    // Dying already: the teardown that marked it is under way further up the stack.
+    if (!object || object->dying_) return;
+    // Whole subtree, parents before children: OnDisable everywhere first, then OnDestroy. The
+    // callbacks may add or destroy components and children anywhere in the subtree, so every
+    // list is walked by index and read again at each step (nothing is erased from them before
+    // the end-of-frame sweep), and nothing in the subtree can wake, move out or die early.
     std::vector<GameObject*> subtree{object};
+    object->dying_ = true;
     for (std::size_t i = 0; i < subtree.size(); ++i)
-        for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
-    // By index: an OnDisable or OnDestroy may add a component (a closing tween), which moves the
-    // list; the added one is taken down with the rest.
-    for (GameObject* o : subtree)
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
+        for (GameObject* child : subtree[i]->children_) {
+            child->dying_ = true;
+            subtree.push_back(child);
+        }
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (std::size_t k = 0; k < subtree[i]->components_.size(); ++k) {
+            Component* c = subtree[i]->components_[k].get();
             Deactivate(*c);
             StopRoutines(*c);
         }
@@ -132,6 +137,24 @@ void World::DestroyNow(GameObject* object) {
         for (std::size_t k = 0; k < o->components_.size(); ++k) DestroyNow(o->components_[k].get());
         EachSystem([&](WorldSystem& s) { s.OnDestroying(*o); });
     }
+    // What a later OnDestroy added to an object already passed: components still asleep, and
+    // children, which go through a teardown of their own.
+    for (bool more = true; more;) {
+        more = false;
+        for (GameObject* o : subtree) {
+            for (std::size_t k = 0; k < o->components_.size(); ++k)
+                if (Component* c = o->components_[k].get(); !c->destroyed_) {
+                    DestroyNow(c);
+                    more = true;
+                }
+            for (std::size_t k = 0; k < o->children_.size(); ++k)
+                if (GameObject* child = o->children_[k]; !child->dying_) {
+                    DestroyNow(child);  // takes it out of children_
+                    more = true;
+                    --k;
+                }
+        }
+    }
     if (object->parent_)
         std::erase(object->parent_->children_, object);
     else
@@ -140,6 +163,14 @@ void World::DestroyNow(GameObject* object) {
     object->ForgetWorldPlacement();
     object->ForgetActivation();
     for (GameObject* o : subtree) o->EndLife();
+}
+
+// Every root of a scene, those made while it was torn down included.
+void World::DestroyRoots(Scene& scene) {
+    while (!scene.roots.empty()) {
+        auto roots = scene.roots;
+        for (GameObject* root : roots) DestroyNow(root);
+    }
 }
 
 void World::ProcessDestroys(bool endOfFrame) {
@@ -203,7 +234,7 @@ void World::EndBatch() {
 }
 
 void World::Activate(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_ || c.object_->IsDying()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -548,8 +579,7 @@ void World::AdvanceAsyncLoads() {
 void World::SwitchTo(std::string name, std::shared_ptr<nlohmann::json> document) {
     Scene* old = active_;
     EachSystem([&](WorldSystem& s) { s.OnSceneUnloading(*old); });
-    auto roots = old->roots;
-    for (GameObject* root : roots) DestroyNow(root);
+    DestroyRoots(*old);
     // Delayed destroys of the old scene's objects are moot now.
     std::erase_if(pendingDestroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
     old->isLoaded = false;

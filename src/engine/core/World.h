@@ -248,6 +248,7 @@ private:
     void ProcessDestroys(bool endOfFrame);
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
+    void DestroyRoots(Scene& scene);
     void Deactivate(Component& c);
     void Activate(Component& c);
     void Collect();

@@ -3,6 +3,7 @@
 #include "engine/platform/Storage.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResourceStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -194,8 +195,10 @@ std::filesystem::path DownloadCache::PathFor(const std::string& url) const {
 }
 
 std::optional<std::string> DownloadCache::Find(const std::string& url, int version) const {
-    std::ifstream in(PathFor(url), std::ios::binary);
-    if (!in) return std::nullopt;
+    // The entry is read whole, within the same cap as any file, then taken apart in memory.
+    auto file = ReadFile(PathFor(url));
+    if (!file) return std::nullopt;
+    std::istringstream in(std::move(*file));
     std::string header;
     if (!std::getline(in, header) || header.size() > 200) return std::nullopt;
     std::istringstream fields(header.substr(std::min(header.size(), kMagic.size())));

@@ -62,9 +62,35 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    if (overlay_ && overlay_->phase == TouchPhase::Ended) overlay_.reset();
+    if (overlay_) {
+        overlay_->phase = TouchPhase::Stationary;
+        overlay_->deltaPosition = {0, 0};
+    }
     for (auto& k : keys_) k.down = k.up = false;
 
     for (const Fed& f : queue_) {
+        if (f.kind == Fed::Down && !overlay_ && overlayTakes && overlayTakes(f.position)) {
+            overlay_ = Touch{f.id, f.position, {0, 0}, TouchPhase::Began};
+            continue;
+        }
+        if (overlay_ && f.id == overlay_->fingerId && (f.kind == Fed::Move || f.kind == Fed::Up)) {
+            overlay_->deltaPosition += f.position - overlay_->position;
+            overlay_->position = f.position;
+            if (f.kind == Fed::Up) {
+                // As below: a press and lift between two frames still shows its Began frame.
+                if (overlay_->phase == TouchPhase::Began) {
+                    queue_.erase(queue_.begin(), queue_.begin() + (&f - queue_.data()));
+                    if (!touches_.empty()) mouse_ = touches_.front().position;
+                    touchesRead.Invoke();
+                    return;
+                }
+                overlay_->phase = TouchPhase::Ended;
+            } else if (overlay_->phase != TouchPhase::Began) {
+                overlay_->phase = TouchPhase::Moved;
+            }
+            continue;
+        }
         Touch* t = nullptr;
         for (auto& existing : touches_)
             if (existing.fingerId == f.id) t = &existing;

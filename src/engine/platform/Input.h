@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -58,6 +59,12 @@ public:
     Vec2 wheelDelta() const { return wheel_; }
     Vec2 wheelPosition() const { return wheelAt_; }
 
+    // A layer drawn over the whole game (the log console) takes the presses that begin where
+    // this says: such a finger is not among touches() and moves no mouse; only overlayTouch()
+    // shows it, until it lifts. So a tap the layer takes reaches nothing under it.
+    std::function<bool(Vec2)> overlayTakes;
+    const Touch* overlayTouch() const { return overlay_ ? &*overlay_ : nullptr; }
+
     // Raised at the end of BeginFrame, once this frame's touches and keys are in: what turns
     // them into higher-level input (the gesture recognizer) listens, so it runs at frame start.
     Event<> touchesRead;
@@ -79,6 +86,7 @@ private:
 
     std::vector<Fed> queue_;
     std::vector<Touch> touches_;
+    std::optional<Touch> overlay_;
     KeyState keys_[int(Key::Count)];
     Vec2 mouse_{0, 0};
     Vec2 wheelPending_{0, 0}, wheel_{0, 0}, wheelAt_{0, 0};

@@ -22,8 +22,10 @@ void Renderer::OnEnable() {
 void Renderer::OnDisable() {
     if (auto* rs = world().GetSystem<RenderSystem>()) rs->Remove(this);
     if (visible_) {
-        // Leaving the frame by being switched off counts as going out of view.
         visible_ = false;
+        // Leaving the frame by being switched off counts as going out of view; being torn down
+        // does not: what reacts to it (fading out, an animation) has nothing left to play on.
+        if (gameObject()->IsDying()) return;
         // Snapshot: a callback may add or destroy components.
         std::vector<Ref<Component>> comps;
         for (auto& c : gameObject()->components()) comps.emplace_back(c.get());
