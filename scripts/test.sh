@@ -36,3 +36,7 @@ TSAN_JOBS="$jobs" bash scripts/tsan.sh
 
 # A short fuzzing run of every reader of outside or authored data (about 75 s in all).
 bash scripts/fuzz.sh
+
+# The browser build in headless Chromium (tests/web). Its libraries are built once into a cache
+# outside the tree (scripts/web-deps.sh, about 4 minutes the first time).
+bash scripts/web-test.sh

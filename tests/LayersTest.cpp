@@ -71,7 +71,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Wrapped() {
         {"sqlite3", {"engine/platform"}},
         {"librsvg/", {"engine/platform/desktop"}},
         {"cairo", {"engine/platform/desktop"}},
-        {"EGL/", {"engine/platform/desktop"}},
+        {"EGL/", {"engine/platform/desktop", "engine/platform/web"}},  // the browser has an EGL of its own
         {"GLES2/", {"engine/render"}},
         {"zlib", {"engine/render"}},
     };

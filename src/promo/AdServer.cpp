@@ -1,7 +1,7 @@
 #include "promo/AdServer.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstdio>
 
 #include "core/App.h"
 #include "engine/core/Random.h"
@@ -73,10 +73,11 @@ std::string AdServer::FeedUrl(std::string_view root, std::string_view file) {
     float t = Random::Value();
     for (int i = 0; i < 8 && t == previous; ++i) t = Random::Value();
     previous = t;
+    // Nine digits tell every float apart; snprintf because not every standard library has
+    // float to_chars yet.
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, t);
-    if (ec != std::errc()) end = text;
-    return std::string(root) + std::string(file) + "?t=" + std::string(text, end);
+    const int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(t));
+    return std::string(root) + std::string(file) + "?t=" + std::string(text, n > 0 ? std::size_t(n) : 0);
 }
 
 std::optional<std::string> AdServer::PictureUrl(std::string_view root, std::string_view name,

@@ -1,5 +1,7 @@
 #include "promo/ContactUs.h"
 
+#include "engine/core/GameObject.h"
+
 namespace sky {
 
 ContactUs::ContactUs() : BilingualPageButton({"contactus_cn", "contactus_en", 0.5f, Vec3(-125, -49, 0)}) {}

@@ -1,5 +1,7 @@
 #include "promo/PrivacyButton.h"
 
+#include "engine/core/GameObject.h"
+
 namespace sky {
 
 PrivacyButton::PrivacyButton() : BilingualPageButton({"privacy_chinese", "privacy_english", 0.2f, Vec3(-225, -49, 0)}) {}

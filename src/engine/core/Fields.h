@@ -109,8 +109,10 @@ public:
         value = static_cast<E>(i);
     }
 
+    // GameObject is tested first: asking derived_from of a type that is still incomplete where
+    // this is read (a file that names Ref<GameObject> without its header) is undefined.
     template <class T>
-        requires std::derived_from<T, Component>
+        requires(!std::is_same_v<T, GameObject>) && std::derived_from<T, Component>
     void Field(const char* name, Ref<T>& ref) {
         struct Slot final : ComponentSlot {
             Ref<T>& r;

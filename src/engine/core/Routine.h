@@ -20,7 +20,7 @@
 // sources for a lambda written inside any co_await expression.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <functional>
 #include <memory>
 #include <type_traits>

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -34,8 +35,12 @@ private:
 
 // SDL tries a sound server first and then ALSA, whose library prints every failed attempt on
 // stderr. With no server and no sound card there is nothing to find: don't ask.
+// Only where SDL has an ALSA driver (never in the browser, whose audio is always there).
 bool NoSoundOutput() {
     if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    bool alsa = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) alsa = alsa || std::string_view(SDL_GetAudioDriver(i)) == "alsa";
+    if (!alsa) return false;
     std::error_code ec;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         const std::filesystem::path dir(runtime);

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -39,7 +41,8 @@ EGLDisplay EglDisplay(std::string& why) {
         EGLDisplay display = EGL_NO_DISPLAY;
         // A surfaceless display needs no X server and no GPU; the default one is the fallback.
         if (getPlatformDisplay != nullptr)
-            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            // EGL_DEFAULT_DISPLAY is a pointer here and an int in the browser's EGL headers.
+            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, (void*)(std::intptr_t)EGL_DEFAULT_DISPLAY, nullptr);
         if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         EGLint major = 0;
         EGLint minor = 0;
