@@ -31,6 +31,10 @@ public:
     // Starts loading the GL driver on a worker thread, so that a context made later on any
     // thread finds it loaded: loading it is most of the cost of bringing GL up.
     static void LoadDriverSoon();
+    // Whether a window's context may wait for the first frame, so that the first pictures start
+    // rasterising on workers while the driver comes up. Where pictures are at hand (prepared
+    // files) and the game's thread must never wait on a worker, the context comes with the window.
+    static bool WindowContextMayWait();
     // The context of a window made with SDL_WINDOW_OPENGL. Null with the reason in `why`.
     static std::unique_ptr<GlContext> ForWindow(SDL_Window* window, bool vsync, std::string& why);
 };

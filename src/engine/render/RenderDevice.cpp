@@ -3,6 +3,7 @@
 #include "engine/render/DeviceBackend.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/GlContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/TextureCache.h"
@@ -379,6 +380,8 @@ bool RenderDevice::Init(const RenderDeviceDef& def) {
 
     textures_ = std::make_unique<TextureCache>(*this);
     fonts_ = std::make_unique<FontCache>(*this);
+    // Where the window's context may not wait for the first frame, it comes with the window.
+    if (windowGl_ && !GlContext::WindowContextMayWait()) return Backend() != nullptr;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The desktop's GL contexts: EGL without a window (a surfaceless display needs no X server and no
 // GPU), SDL's for a window.
 #include "engine/render/GlContext.h"
+#include "engine/platform/desktop/EglPreload.h"
 
 #include <SDL.h>
 
@@ -184,7 +185,7 @@ std::unique_ptr<GlContext> GlContext::Offscreen(int width, int height, std::stri
     return context;
 }
 
-void GlContext::LoadDriverSoon() {
+void PreloadEglDriver() {
     // The window's context comes from SDL, but EGL's display loads the same driver library, and
     // the loader keeps it once loaded.
     EglProcess& egl = Egl();
