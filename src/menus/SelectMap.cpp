@@ -67,12 +67,14 @@ void SelectMap::OnFlagPressed(int flag, bool pressed) {
 }
 
 void SelectMap::LeaveForPlanes() {
+    // Refused while the screen still comes in: the flags stay live for the next tap.
+    MgrLevel* level = App::Level();
+    if (!level || !level->LoadLevel("selectplane", 2, LoadMode::LoadingCacheStreamFadeAsync)) return;
     if (MgrAudio* audio = App::Audio()) audio->PlayTracked("press_dino", false, 1, 1);
     for (auto& f : headflagsGO)
         if (f)
             if (auto* c = f->GetComponent<Collider2D>()) c->SetEnabled(false);
     if (_bigDinosaur) _bigDinosaur->Cheer();
-    if (MgrLevel* level = App::Level()) level->LoadLevel("selectplane", 2, LoadMode::LoadingCacheStreamFadeAsync);
 }
 
 void SelectMap::OnCollectionClicked(GameObject*) {

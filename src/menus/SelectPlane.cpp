@@ -227,9 +227,6 @@ void SelectPlane::OnPanelPressed(GameObject*, bool pressed) {
 }
 
 void SelectPlane::ChoosePlane(GameObject* entry) {
-    if (MgrAudio* audio = App::Audio()) audio->PlayTracked("press_plane", false, 1, 1);
-    if (MgrTool* tool = App::Tool()) tool->Bounce(entry, 0);
-    SetColliders(false, true);
     std::string map = MyData::Of(world()).mapName;
     if (map.empty()) {
         // Reached without a map choice (started here directly): fly the first map.
@@ -237,7 +234,12 @@ void SelectPlane::ChoosePlane(GameObject* entry) {
         map = kFallbackMap;
         MyData::Of(world()).mapName = map;
     }
-    if (MgrLevel* level = App::Level()) level->LoadLevel(map, 1.2f, LoadMode::LoadingCacheStreamFadeInAsync);
+    // Refused while the screen still comes in: the planes stay live for the next tap.
+    MgrLevel* level = App::Level();
+    if (!level || !level->LoadLevel(map, 1.2f, LoadMode::LoadingCacheStreamFadeInAsync)) return;
+    if (MgrAudio* audio = App::Audio()) audio->PlayTracked("press_plane", false, 1, 1);
+    if (MgrTool* tool = App::Tool()) tool->Bounce(entry, 0);
+    SetColliders(false, true);
 }
 
 SKY_REGISTER_COMPONENT(SelectPlane);

@@ -80,9 +80,11 @@ void TitleManage::DriftStrip(GameObject* strip) {
 
 void TitleManage::OnStartPressed(GameObject*) {
     if (!m_Button) return;
+    // Refused while the title still comes in: the button stays as it was for the next tap.
+    MgrLevel* level = App::Level();
+    if (!level || !level->LoadLevel("selectmap", 1.2f, LoadMode::LoadingCacheStreamFadeAsync)) return;
     if (auto* c = m_Button->GetComponent<Collider2D>()) c->SetEnabled(false);
     if (MgrTool* tool = App::Tool()) tool->Bounce(m_Button, 0);
-    if (MgrLevel* level = App::Level()) level->LoadLevel("selectmap", 1.2f, LoadMode::LoadingCacheStreamFadeAsync);
     if (MgrAudio* audio = App::Audio()) audio->PlayTracked("press", false, 1, 1);
 }
 

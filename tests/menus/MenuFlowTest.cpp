@@ -2,6 +2,9 @@
 // collection and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "MenuGame.h"
 #include "TestGame.h"
 #include "engine/core/ResourceStore.h"
 
@@ -26,6 +29,25 @@ TEST(MenuFlow, ScriptedTapsWalkTheScreensInOrder) {
     EXPECT_EQ(scenes, expected);
     // An ordinary walk through the menus logs no warning and no error (touch-script misses included).
     for (auto& e : game.events().Of("log")) ADD_FAILURE() << e.dump();
+}
+
+// A child taps Start the moment it shows, while the title still comes in and a change of screen
+// is refused: Start must still work on the next tap.
+TEST(MenuFlow, StartTappedWhileTheTitleStillComesInWorksOnTheNextTap) {
+    test::MenuGame menu("splash");
+    ASSERT_TRUE(menu.booted);
+    auto reached = [&](const std::string& name) {
+        auto scenes = menu.Scenes();
+        return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+    };
+    for (int i = 0; i < 60 * 30 && !reached("title"); ++i) menu.Frame();
+    ASSERT_TRUE(reached("title"));
+    for (int i = 0; i < 60 * 5 && !menu.game->host->Locate("StartButton"); ++i) menu.Frame();
+    menu.Tap("StartButton");
+    menu.Run(3);
+    if (!reached("selectmap")) menu.Tap("StartButton");
+    menu.Run(5);
+    EXPECT_TRUE(reached("selectmap")) << "Start went dead";
 }
 
 }  // namespace
