@@ -82,6 +82,12 @@ TEST(RenderTextureCache, SvgRasterisesAtBucketSizeWithStraightColours) {
     ASSERT_TRUE(big);
     EXPECT_NE(big, svg);
     EXPECT_EQ(big->Width(), 72);
+    // A steady size is rasterised exactly; where that is a bucket's size it is the bucket's texture.
+    TextureHandle exact = cache.GetSvg(path, 61, 30, TextureCache::Fit::Exact);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(glm::ivec2(exact->Width(), exact->Height()), glm::ivec2(61, 30));
+    EXPECT_EQ(cache.GetSvg(path, 61, 30, TextureCache::Fit::Exact), exact);
+    EXPECT_EQ(cache.GetSvg(path, 64, 32, TextureCache::Fit::Exact), svg);
 
     const std::vector<std::uint32_t> px = DrawFullScreen(*device, svg);
     ASSERT_EQ(px.size(), 64u * 32u);

@@ -17,8 +17,9 @@ struct TextureCache::SvgDocument {
     std::unique_ptr<SvgPicture> picture;
     glm::vec2 naturalSize{0.0f};
     // One colour all over (a filled rectangle, say): drawn from a texture of its own size, which
-    // GL stretches to any size without a visible difference.
+    // GL stretches to any size without a visible difference. Known once flatChecked.
     std::optional<std::uint32_t> flatColour;
+    bool flatChecked = false;
 };
 
 struct TextureCache::Job {
@@ -51,6 +52,7 @@ void TextureCache::Clear() {
     for (auto& [key, job] : jobs_) job->result.wait();
     jobs_.clear();
     textures_.Clear();
+    inUse_.clear();
     documents_.clear();
 }
 
@@ -76,7 +78,7 @@ std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std:
     return picture->naturalSize();
 }
 
-const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
+TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
 
@@ -85,13 +87,6 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
     if (auto picture = SvgPicture::Open(path, why)) {
         doc = std::make_unique<SvgDocument>();
         doc->naturalSize = picture->naturalSize();
-        if (doc->naturalSize.x * doc->naturalSize.y <= kFlatCheckPixels) {
-            const glm::ivec2 own = NaturalPixels(doc->naturalSize);
-            RasterisedPicture r = picture->Rasterise(own.x, own.y);
-            if (!r.pixels.empty() &&
-                std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
-                doc->flatColour = r.pixels[0];
-        }
         doc->picture = std::move(picture);
     } else {
         Log::Error("TextureCache: " + why);
@@ -100,26 +95,40 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
     return documents_.emplace(path, std::move(doc)).first->second.get();
 }
 
+void TextureCache::CheckFlat(SvgDocument& doc) {
+    if (doc.flatChecked) return;
+    doc.flatChecked = true;
+    if (doc.naturalSize.x * doc.naturalSize.y > kFlatCheckPixels) return;
+    const glm::ivec2 own = NaturalPixels(doc.naturalSize);
+    RasterisedPicture r = doc.picture->Rasterise(own.x, own.y);
+    if (!r.pixels.empty() &&
+        std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
+        doc.flatColour = r.pixels[0];
+}
+
 std::optional<glm::vec2> TextureCache::SvgNaturalSize(const std::string& path) {
     const SvgDocument* doc = Document(path);
     if (doc == nullptr) return std::nullopt;
     return doc->naturalSize;
 }
 
-TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight) {
+TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight, Fit fit) {
     if (pixelWidth <= 0 || pixelHeight <= 0) {
         Log::Warning("TextureCache: SVG " + path + " asked at " + SizeText(std::max(pixelWidth, 0),
                      std::max(pixelHeight, 0)) + " pixels");
         return {};
     }
-    const SvgDocument* doc = Document(path);
+    SvgDocument* doc = Document(path);
     if (doc == nullptr) return {};
+    // Before any job can draw with the picture on a worker.
+    CheckFlat(*doc);
     if (doc->flatColour) return FlatTexture(path, *doc);
     const int limit = std::min(device_.MaxTextureSize(), ScreenCap());
-    const int w = std::min(SizeBucket(pixelWidth), limit);
-    const int h = std::min(SizeBucket(pixelHeight), limit);
+    const int w = std::min(GridSide(pixelWidth, fit), limit);
+    const int h = std::min(GridSide(pixelHeight, fit), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    if (TextureHandle inUse = InUse(key)) return inUse;
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
@@ -136,8 +145,12 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     }
     Settle();
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    if (TextureHandle inUse = InUse(key)) return inUse;
     RasterisedPicture result = doc->picture->Rasterise(w, h);
-    return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+    TextureHandle made = Finish(fit == Fit::Exact ? std::string() : key, path, doc->naturalSize, w, h, result.pixels,
+                                result.error);
+    if (made && fit == Fit::Exact) KeepWhileUsed(key, made);
+    return made;
 }
 
 int TextureCache::ScreenCap() const {
@@ -172,8 +185,22 @@ TextureHandle TextureCache::Finish(const std::string& key, const std::string& pa
         return {};
     }
     TextureHandle texture = device_.CreateTexture(width, height, pixels.data(), width * 4, naturalSize);
-    if (texture) textures_.Insert(key, texture);
+    if (texture && !key.empty()) textures_.Insert(key, texture);
     return texture;
+}
+
+TextureHandle TextureCache::InUse(const std::string& key) {
+    auto found = inUse_.find(key);
+    return found == inUse_.end() ? TextureHandle() : found->second.lock();
+}
+
+void TextureCache::KeepWhileUsed(const std::string& key, const TextureHandle& texture) {
+    // Forgets the ones gone now and then, so the map stays about as large as what is drawn.
+    if (inUse_.size() >= 2 * inUseSwept_ + 64) {
+        std::erase_if(inUse_, [](const auto& entry) { return entry.second.expired(); });
+        inUseSwept_ = inUse_.size();
+    }
+    inUse_[key] = texture;
 }
 
 PictureLimits TextureCache::EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const {
