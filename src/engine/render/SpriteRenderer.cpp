@@ -32,9 +32,9 @@ constexpr float kSizeSlack = 0.01f;
 // Frames (a second) a size must hold before the picture is rasterised at exactly that size, so
 // a slow tween does not rasterise every few frames.
 constexpr int kSteadyFrames = 60;
-// Pictures covering fewer pixels stay in buckets: their pixels cost little to filter, and the
-// same art at many sizes (props scaled one by one) shares a texture per bucket.
-constexpr int kExactFrom = 256 * 256;
+// Pictures covering fewer pixels stay in buckets: their pixels cost little to filter, and many
+// small props share a texture per bucket.
+constexpr int kExactFrom = 128 * 128;
 
 // An upright picture whose texture has as many texels as it covers pixels (give or take one)
 // is laid on whole pixels, one texel on each: drawn sharp and cheaply, moved by under half a

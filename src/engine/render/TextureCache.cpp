@@ -20,6 +20,8 @@ struct TextureCache::SvgDocument {
     // GL stretches to any size without a visible difference. Known once flatChecked.
     std::optional<std::uint32_t> flatColour;
     bool flatChecked = false;
+    // The picture at the one steady size it is drawn at, while something draws with it.
+    std::weak_ptr<Texture> exact;
 };
 
 struct TextureCache::Job {
@@ -52,7 +54,6 @@ void TextureCache::Clear() {
     for (auto& [key, job] : jobs_) job->result.wait();
     jobs_.clear();
     textures_.Clear();
-    inUse_.clear();
     documents_.clear();
 }
 
@@ -124,11 +125,18 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     CheckFlat(*doc);
     if (doc->flatColour) return FlatTexture(path, *doc);
     const int limit = std::min(device_.MaxTextureSize(), ScreenCap());
+    if (fit == Fit::Exact) {
+        // One steady size per picture: the same art held at other sizes (props scaled one by one)
+        // shares buckets, so steady sizes never multiply its textures.
+        const TextureHandle held = doc->exact.lock();
+        const glm::ivec2 size(std::min(pixelWidth, limit), std::min(pixelHeight, limit));
+        if (held && glm::ivec2(held->Width(), held->Height()) == size) return held;
+        if (held) fit = Fit::Bucket;
+    }
     const int w = std::min(GridSide(pixelWidth, fit), limit);
     const int h = std::min(GridSide(pixelHeight, fit), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-    if (TextureHandle inUse = InUse(key)) return inUse;
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
@@ -145,11 +153,10 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     }
     Settle();
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
-    if (TextureHandle inUse = InUse(key)) return inUse;
     RasterisedPicture result = doc->picture->Rasterise(w, h);
     TextureHandle made = Finish(fit == Fit::Exact ? std::string() : key, path, doc->naturalSize, w, h, result.pixels,
                                 result.error);
-    if (made && fit == Fit::Exact) KeepWhileUsed(key, made);
+    if (made && fit == Fit::Exact) doc->exact = made;
     return made;
 }
 
@@ -189,19 +196,6 @@ TextureHandle TextureCache::Finish(const std::string& key, const std::string& pa
     return texture;
 }
 
-TextureHandle TextureCache::InUse(const std::string& key) {
-    auto found = inUse_.find(key);
-    return found == inUse_.end() ? TextureHandle() : found->second.lock();
-}
-
-void TextureCache::KeepWhileUsed(const std::string& key, const TextureHandle& texture) {
-    // Forgets the ones gone now and then, so the map stays about as large as what is drawn.
-    if (inUse_.size() >= 2 * inUseSwept_ + 64) {
-        std::erase_if(inUse_, [](const auto& entry) { return entry.second.expired(); });
-        inUseSwept_ = inUse_.size();
-    }
-    inUse_[key] = texture;
-}
 
 PictureLimits TextureCache::EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const {
     return {maxBytes, std::min(maxWidth, device_.MaxTextureSize()), std::min(maxHeight, device_.MaxTextureSize())};

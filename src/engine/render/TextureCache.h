@@ -4,9 +4,10 @@
 // SVG textures are cached by path and pixel grid. A size that changes from frame to frame (a
 // zoom, a scaling tween) is asked in buckets: a side rounded up to at most 1/8 more (multiples of
 // 8 up to 64 px), so it does not rasterise every frame. A steady size is asked exactly, so the
-// picture is drawn at one texel per pixel; such a texture is shared while something draws with it
-// but not kept after (the same art at many steady sizes would fill the budget with sizes no longer
-// drawn). Draw a texture by its corners at whatever size is wanted.
+// picture is drawn at one texel per pixel. A picture has one such size at a time, shared while
+// something draws with it and not kept after; the same art held steady at other sizes comes from
+// buckets, so steady sizes never multiply its textures. Draw a texture by its corners at whatever
+// size is wanted.
 #pragma once
 
 #include "engine/render/PictureDecode.h"
@@ -108,17 +109,11 @@ private:
     int ScreenCap() const;
     TextureHandle FlatTexture(const std::string& path, const SvgDocument& doc);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
-    // An exactly sized texture someone still draws with, or empty.
-    TextureHandle InUse(const std::string& key);
-    void KeepWhileUsed(const std::string& key, const TextureHandle& texture);
 
     RenderDevice& device_;
     std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
     std::unordered_map<std::string, std::unique_ptr<Job>> jobs_;  // by cache key
     TextureLru textures_;
-    // Exactly sized textures by cache key, held by the renderers that draw them.
-    std::unordered_map<std::string, std::weak_ptr<Texture>> inUse_;
-    std::size_t inUseSwept_ = 0;
 };
 
 }  // namespace sky
