@@ -34,7 +34,7 @@ constexpr float kSizeSlack = 0.01f;
 constexpr int kSteadyFrames = 60;
 // Pictures covering fewer pixels stay in buckets: their pixels cost little to filter, and many
 // small props share a texture per bucket.
-constexpr int kExactFrom = 128 * 128;
+constexpr int kExactFrom = 256 * 256;
 
 // An upright picture whose texture has as many texels as it covers pixels (give or take one)
 // is laid on whole pixels, one texel on each: drawn sharp and cheaply, moved by under half a
