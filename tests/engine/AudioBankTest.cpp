@@ -121,7 +121,7 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
     EXPECT_NE(edited->Samples(), first->Samples());
 
     // Room for one clip of half a second: the one used longest ago goes.
-    const std::size_t clipBytes = edited->Samples().size() * sizeof(float);
+    const std::size_t clipBytes = edited->ByteSize();
     SoundBank::SetSharedLimit(clipBytes + clipBytes / 2);
     EXPECT_LE(SoundBank::SharedBytes(), clipBytes + clipBytes / 2);
     auto buzz = SoundBank(_root).Get("buzz");
@@ -136,7 +136,7 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
 // that asks for the worker's faults, and its clip stays silent rather than missing.
 TEST_F(AudioBankTest, RecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
     const std::string tune = R"({"length": 9, "channels": 2, "loop": "wrap", "layers": [
-        {"instrument": "marimba", "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
+        {"instrument": "marimba", "pan": 0.3, "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
     const std::string hush = R"({"length": 9, "layers": [{"gain": 0}]})";
     Write("tune.json", tune);
     Write("hush.json", hush);

@@ -54,7 +54,7 @@ TEST(AudioSynthTest, EveryShippedRecipeRendersAudibleDistinctClips) {
         }
 
         std::size_t hash = std::hash<std::string_view>{}(std::string_view(
-            reinterpret_cast<const char*>(clip->Samples().data()), clip->Samples().size() * sizeof(float)));
+            reinterpret_cast<const char*>(clip->Samples().data()), clip->Samples().size() * sizeof(AudioClip::Sample)));
         auto [it, fresh] = byHash.emplace(hash, name);
         EXPECT_TRUE(fresh) << "same samples as " << it->second;
     }
@@ -169,6 +169,13 @@ TEST(AudioSynthTest, StereoPanPutsALayerOnOneSide) {
     }
     EXPECT_GT(left, 100.0);
     EXPECT_LT(right, left * 1e-6);
+
+    // Every layer centred: the two channels would be equal, so one is made and played on both.
+    auto centred = SoundSynth::RenderText("t", R"({"length": 0.2, "channels": 2, "layers": [{}, {"freq": 660}]})", error);
+    auto mono = SoundSynth::RenderText("t", R"({"length": 0.2, "layers": [{}, {"freq": 660}]})", error);
+    ASSERT_TRUE(centred && mono) << error;
+    EXPECT_EQ(centred->Channels(), 1);
+    EXPECT_EQ(centred->Samples(), mono->Samples());
 }
 
 TEST(AudioSynthTest, RmsTargetSetsLoudnessUnderTheCeiling) {

@@ -58,7 +58,7 @@ public:
     static void SetSharedLimit(std::size_t bytes);
     static std::size_t SharedBytes();
 
-    // Reads a WAV file and converts it to float samples at AudioClip::kSampleRate, keeping mono
+    // Reads a WAV file and converts it to 16-bit samples at AudioClip::kSampleRate, keeping mono
     // or stereo (more channels are mixed down to stereo). nullptr and a reason on failure.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string name,
                                               std::string& error);

@@ -855,13 +855,17 @@ std::shared_ptr<const SoundSynth::Score> ComposeRecipe(std::string_view name, Re
         for (auto& ev : events[li]) reach = std::max(reach, ev.start + EventLength(l.env, ev.hold));
     }
     score->reach = reach;
+    // Stereo with every layer centred has two equal channels: one is kept, at half the memory,
+    // and the mixer plays it on both.
+    if (rec.channels == 2 && std::all_of(rec.layers.begin(), rec.layers.end(), [](const Layer& l) { return l.pan == 0; }))
+        rec.channels = 1;
     score->rec = std::move(rec);
     return score;
 }
 
 std::int64_t LoopFrames(const Recipe& rec) { return std::llround(rec.length * kRate); }
 
-std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& error) {
+std::vector<AudioClip::Sample> PerformScore(const SoundSynth::Score& score, std::string& error) {
     const Recipe& rec = score.rec;
     const auto& events = score.events;
     const double reach = score.reach;
@@ -1001,14 +1005,15 @@ std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& err
     };
     const std::size_t fadeIn = std::min<std::size_t>(n / 4, static_cast<std::size_t>(0.002 * kRate));
     const std::size_t fadeOut = std::min<std::size_t>(n / 4, static_cast<std::size_t>(0.005 * kRate));
-    std::vector<float> samples(n * static_cast<std::size_t>(channels));
+    std::vector<AudioClip::Sample> samples(n * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < n; ++i) {
         float g = scale;
         if (rec.loop == LoopMode::None) {
             if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
             if (n - 1 - i < fadeOut) g *= static_cast<float>(n - 1 - i) / fadeOut;
         }
-        for (int c = 0; c < channels; ++c) samples[i * channels + c] = shape(final[c][i] * scale) * (g / scale);
+        for (int c = 0; c < channels; ++c)
+            samples[i * channels + c] = AudioClip::ToSample(shape(final[c][i] * scale) * (g / scale));
     }
     return samples;
 }
@@ -1061,7 +1066,9 @@ std::shared_ptr<const SoundSynth::Score> SoundSynth::ComposeText(std::string_vie
 std::int64_t SoundSynth::Frames(const Score& score) { return LoopFrames(score.rec); }
 int SoundSynth::Channels(const Score& score) { return score.rec.channels; }
 
-std::vector<float> SoundSynth::PerformSamples(const Score& score, std::string& error) { return PerformScore(score, error); }
+std::vector<AudioClip::Sample> SoundSynth::PerformSamples(const Score& score, std::string& error) {
+    return PerformScore(score, error);
+}
 
 std::shared_ptr<AudioClip> SoundSynth::Perform(const Score& score, std::string& error) {
     auto samples = PerformScore(score, error);
