@@ -193,14 +193,20 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
     if (!SafeName(name)) return nullptr;
     {
         std::lock_guard lock(_mutex);
-        if (auto it = _cache.find(name); it != _cache.end()) return it->second;
+        if (auto it = _cache.find(name); it != _cache.end()) {
+            if (it->second.missing) return nullptr;
+            if (auto clip = it->second.clip.lock()) return clip;
+        }
     }
     // Made outside the lock, so a loader thread warming the cache never stalls the game's
     // lookups of other names; should two threads race for one name, the first result stays.
     std::string key(name);
     auto clip = Load(key);
     std::lock_guard lock(_mutex);
-    return _cache.emplace(std::move(key), std::move(clip)).first->second;
+    Entry& entry = _cache[key];
+    if (auto first = entry.clip.lock()) return first;
+    entry = {clip, clip == nullptr};
+    return clip;
 }
 
 std::optional<std::filesystem::path> SoundBank::SourceFile(std::string_view name) const {

@@ -810,7 +810,9 @@ private:
     std::size_t window_ = 0, taken_ = 0;
     bool stop_ = false;
     static constexpr std::size_t kParallelSamples = 1 << 18;  // below it, threads cost more than they save
-    static constexpr std::size_t kBufferBudget = std::size_t(24) << 20;  // bytes of layer buffers at once
+    // Bytes of layer buffers at once: a long piece's layer is megabytes, and while a map loads
+    // its music is the largest thing in memory.
+    static constexpr std::size_t kBufferBudget = std::size_t(8) << 20;
     RenderFn render_;
     std::vector<std::vector<float>> buffers_;
     std::vector<char> done_;
@@ -923,14 +925,17 @@ std::vector<AudioClip::Sample> PerformScore(const SoundSynth::Score& score, std:
             }
         }
     }
+    std::vector<float>().swap(scratch);  // a long layer's buffer is megabytes: not kept past the sum
 
     if (rec.echo.mix > 0) {
         const std::size_t delay = static_cast<std::size_t>(std::max<long>(1, std::lround(rec.echo.delay * kRate)));
         for (auto& ch : bus) {
-            std::vector<float> line(ch.size(), 0.0f);  // the feedback loop's output
-            for (std::size_t i = 0; i < ch.size(); ++i) {
-                float back = i >= delay ? line[i - delay] : 0.0f;
-                line[i] = ch[i] + static_cast<float>(rec.echo.feedback) * back;
+            // The feedback loop's output, as far back as the delay reaches: slot i % delay holds
+            // the output of `delay` frames ago until frame i replaces it.
+            std::vector<float> line(std::min(delay, ch.size()), 0.0f);
+            for (std::size_t i = 0, slot = 0; i < ch.size(); ++i, slot = slot + 1 == delay ? 0 : slot + 1) {
+                float back = i >= delay ? line[slot] : 0.0f;
+                line[slot] = ch[i] + static_cast<float>(rec.echo.feedback) * back;
                 ch[i] += static_cast<float>(rec.echo.mix) * back;
             }
         }
