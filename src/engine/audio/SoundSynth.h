@@ -108,7 +108,8 @@ public:
     static std::vector<AudioClip::Sample> PerformSamples(const Score& score, std::string& error);
 
     // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
-    // samples are the same whatever the number.
+    // samples are the same whatever the number. A piece of music of 24 s or more is made on the
+    // calling thread alone, its layers summed straight into the mix, to hold half the memory.
     static inline std::atomic<int> threads{4};
 
     // Frequency in Hz of a note name such as "A4", "C#5", "Bb3"; 0 when the text is not a note.
