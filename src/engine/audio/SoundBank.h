@@ -55,8 +55,8 @@ public:
 
     // The most the process keeps of clips made from recipes, in bytes of samples, least recently
     // used let go first; and what it keeps now. A map's sounds are about 12 MB, the menus' 4 MB:
-    // the map before stays too, so going back and forth makes nothing again.
-    static constexpr std::size_t kSharedLimit = std::size_t(24) << 20;
+    // going back and forth between a map and the menus makes nothing again.
+    static constexpr std::size_t kSharedLimit = std::size_t(16) << 20;
     static void SetSharedLimit(std::size_t bytes);
     static std::size_t SharedBytes();
 
