@@ -25,11 +25,8 @@ build/tests/skyhop_tests --gtest_shuffle --gtest_brief=1
 cmake -S . -B build-asan -G Ninja -DSKYHOP_SANITIZE=ON -DSKYHOP_BENCH=OFF -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build-asan -j"$jobs"
-# A test that fails here runs once more: LeakSanitizer's own tracer now and then crashes at exit
-# ("Tracer caught signal 11"), after the test itself passed. A real fault fails both runs, and
-# the log keeps the first failure either way.
 (cd build-asan && SKYHOP_SOAK_SECONDS="${SKYHOP_ASAN_SOAK_SECONDS:-20}" \
-  ctest --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:2)
+  ctest --output-on-failure -j"$jobs" --timeout 900)
 
 # The threaded tests under ThreadSanitizer; library noise is suppressed (tests/sanitizers/tsan.supp).
 TSAN_JOBS="$jobs" bash scripts/tsan.sh

@@ -39,6 +39,8 @@ public:
     Routine BuildPosters(std::vector<int> ids);
     Routine BuildIcons(std::vector<int> ids);
     void OnClosePressed(GameObject* object, bool pressed);
+    // Every icon of the feed is on the page (they come in one by one) and the scroll is laid out.
+    bool iconsBuilt() const { return _icons >= 0; }
 
     // Local position of poster k (in the posters' parent) and icon k (first row at firstRowY).
     static Vec3 PosterPosition(int k);

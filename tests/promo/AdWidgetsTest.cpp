@@ -151,6 +151,8 @@ protected:
     }
     void WaitForPictures() {
         StepUntil([&] {
+            // Icons come in one by one: settled pictures count only once they are all there.
+            if (AdView* page = Page(); page && !page->iconsBuilt()) return false;
             for (AdPoster* p : All<AdPoster>())
                 if (p->gameObject()->activeSelf() && !p->ready() && p->failures() < 4) return false;
             for (AdItem* i : All<AdItem>())
