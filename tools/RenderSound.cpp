@@ -47,7 +47,7 @@ bool WriteWav(const sky::AudioClip& clip, const std::filesystem::path& path) {
     Put16(f, 16);
     f.write("data", 4);
     Put32(f, data);
-    for (float v : s) Put16(f, static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+    for (auto v : s) Put16(f, v);
     return static_cast<bool>(f);
 }
 

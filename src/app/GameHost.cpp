@@ -63,6 +63,17 @@ void TuneAllocator() {
     });
 }
 
+// Memory the C library keeps after a free (holes between live blocks) goes back to the system.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Frames after a scene loads at which the scene before is gone: its pictures have been pushed
+// out of the texture cache by the new one's by then.
+constexpr long long kTrimFramesAfterLoad = 60;
+
 }  // namespace
 
 // Made by the rendering layer: a window, an offscreen picture, or none.
@@ -93,6 +104,10 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
     auto* prefs = w.AddSystem(std::make_unique<PlayerPrefs>());
     prefs->store.Open(platform->dataDir / "prefs.sqlite");
 
+    // A scene left keeps none of its memory: about a second into the next, what its pictures,
+    // sounds and objects held in the heap is handed back (well under a millisecond, once).
+    w.sceneLoaded.Add([this](Scene&) { trimAtFrame_ = world_->GetTime().frameCount + kTrimFramesAfterLoad; }, this);
+
     auto* events = w.AddSystem(std::make_unique<EventLog>(w));
     if (!options_.eventsFile.empty()) events->Open(options_.eventsFile);
     if (!options_.frameTimesFile.empty()) {
@@ -121,6 +136,7 @@ GameHost::GameHost(Options options, std::filesystem::path contentDir)
 
 GameHost::~GameHost() {
     SaveRecording();
+    world_->sceneLoaded.RemoveAll(this);
     world_.reset();
 }
 
@@ -222,6 +238,10 @@ void GameHost::Frame(float frameTime) {
         Log::Info(input().focused() ? "app: back in the foreground, resuming" : "app: in the background, paused");
     world_->SetPaused(!input().focused());
     world_->Step(frameTime);
+    if (trimAtFrame_ != 0 && world_->GetTime().frameCount >= trimAtFrame_) {
+        trimAtFrame_ = 0;
+        ReleaseFreedMemory();
+    }
     if (display_)
         for (auto& [path, written] : display_->TakeScreenshotResults()) ReportScreenshot(path, written);
     auto* render = world_->GetSystem<RenderSystem>();

@@ -85,6 +85,7 @@ private:
     Display* display_ = nullptr;
     FrameCost lastCost_;
     bool firstDrawNoted_ = false;
+    long long trimAtFrame_ = 0;  // frame at which to hand freed memory back; 0: none due
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, &std::fclose};
 };
 

@@ -121,7 +121,7 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
     EXPECT_NE(edited->Samples(), first->Samples());
 
     // Room for one clip of half a second: the one used longest ago goes.
-    const std::size_t clipBytes = edited->Samples().size() * sizeof(float);
+    const std::size_t clipBytes = edited->ByteSize();
     SoundBank::SetSharedLimit(clipBytes + clipBytes / 2);
     EXPECT_LE(SoundBank::SharedBytes(), clipBytes + clipBytes / 2);
     auto buzz = SoundBank(_root).Get("buzz");
@@ -131,12 +131,36 @@ TEST_F(AudioBankTest, RecipeClipsAreSharedAcrossBanksWithinALimit) {
     EXPECT_TRUE(_errors.empty());
 }
 
+// The bank keeps a clip only while something holds it (a scene's sources, the resource store):
+// a map left long ago does not keep its music. Asked for again, it is made again, the same.
+TEST_F(AudioBankTest, AClipNobodyHoldsIsLetGoAndMadeAgainTheSame) {
+    Write("hum.json", R"({"length": 0.5, "layers": [{"note": "C4"}]})");
+    SoundBank::SetSharedLimit(0);  // nothing kept for later worlds either
+    SoundBank bank(_root);
+    std::weak_ptr<AudioClip> held;
+    std::vector<AudioClip::Sample> samples;
+    {
+        auto clip = bank.Get("hum");
+        ASSERT_TRUE(clip);
+        samples = clip->Samples();
+        held = clip;
+        EXPECT_EQ(bank.Get("hum"), clip);
+    }
+    SoundBank::WaitForBackground();  // the worker lets go of what it made
+    EXPECT_TRUE(held.expired());
+    auto again = bank.Get("hum");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Samples(), samples);
+    SoundBank::SetSharedLimit(SoundBank::kSharedLimit);
+    EXPECT_TRUE(_errors.empty());
+}
+
 // A recipe's clip is handed out at once, its size known, and made on a worker: the samples
 // are those the recipe always makes. A long recipe that turns out silent is logged on the thread
 // that asks for the worker's faults, and its clip stays silent rather than missing.
 TEST_F(AudioBankTest, RecipesAreMadeOnAWorkerAndHandedOutAtOnce) {
     const std::string tune = R"({"length": 9, "channels": 2, "loop": "wrap", "layers": [
-        {"instrument": "marimba", "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
+        {"instrument": "marimba", "pan": 0.3, "sequence": {"notes": "C5 E5 G5 r", "fill": true}}]})";
     const std::string hush = R"({"length": 9, "layers": [{"gain": 0}]})";
     Write("tune.json", tune);
     Write("hush.json", hush);

@@ -103,9 +103,30 @@ TEST_F(AudioMixerTest, MixingSumsVoicesScaledByTheMasterVolume) {
     mixer.SetMasterVolume(0.5f);
     mixer.Stop(a);
     mixer.Stop(b);
-    mixer.Start(Constant(-3.0f, 1.0));
+    mixer.Start(Constant(-3.0f, 1.0));  // a clip holds at most full scale
     mixer.MixVoices(out.data(), 64);
-    for (float s : out) ASSERT_FLOAT_EQ(s, -1.5f);
+    for (float s : out) ASSERT_FLOAT_EQ(s, -0.5f);
+}
+
+// Clips hold 16-bit samples: what plays is the float sound to within half a step of 16 bits, and
+// values past full scale or not numbers at all are held to it rather than wrapping round.
+TEST_F(AudioMixerTest, ASixteenBitClipPlaysTheFloatSoundWithinRounding) {
+    std::vector<float> tone(2 * 2000);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(float(i) * 0.0137f) * (i % 2 ? -1.0f : 1.0f);
+    VoiceId v = mixer.Start(std::make_shared<AudioClip>("tone", AudioClip::kSampleRate, 2, tone));
+    std::vector<float> out(tone.size());
+    mixer.MixVoices(out.data(), 2000);
+    float worst = 0;
+    for (std::size_t i = 0; i < tone.size(); ++i) worst = std::max(worst, std::fabs(out[i] - tone[i]));
+    EXPECT_LE(worst, 0.5f / AudioClip::kFullScale);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+
+    EXPECT_EQ(AudioClip::ToSample(1.0f), 32767);
+    EXPECT_EQ(AudioClip::ToSample(-1.0f), -32768);
+    EXPECT_EQ(AudioClip::ToSample(7.0f), 32767);
+    EXPECT_EQ(AudioClip::ToSample(-7.0f), -32768);
+    EXPECT_EQ(AudioClip::ToSample(std::nanf("")), 0);
+    EXPECT_EQ(AudioClip::ToFloat(AudioClip::ToSample(0.25f)), 0.25f);
 }
 
 // The bus: plain headroom below the threshold, a limited peak above it, and the gain coming back.
@@ -159,13 +180,13 @@ TEST_F(AudioMixerTest, MixPlaysStereoAndEndsAVoiceAtItsLastFrame) {
 TEST_F(AudioMixerTest, MixResamplesToTheOutputRateAndPitch) {
     // A ramp read at pitch 2 and at half the output rate takes four clip frames per output frame.
     std::vector<float> ramp(1000);
-    for (int i = 0; i < 1000; ++i) ramp[i] = i / 1000.0f;
+    for (int i = 0; i < 1000; ++i) ramp[i] = i / 1024.0f;  // steps 16 bits hold exactly
     mixer.SetOutputRate(AudioClip::kSampleRate * 2);
     VoiceId v = mixer.Start(std::make_shared<AudioClip>("ramp", AudioClip::kSampleRate, 1, ramp), {.pitch = 0.5f});
     std::vector<float> out(2 * 8);
     mixer.MixVoices(out.data(), 8);
-    EXPECT_FLOAT_EQ(out[2 * 1], 0.25f / 1000.0f);  // linear interpolation between frames 0 and 1
-    EXPECT_FLOAT_EQ(out[2 * 4 + 1], 1.0f / 1000.0f);
+    EXPECT_FLOAT_EQ(out[2 * 1], 0.25f / 1024.0f);  // linear interpolation between frames 0 and 1
+    EXPECT_FLOAT_EQ(out[2 * 4 + 1], 1.0f / 1024.0f);
     EXPECT_NEAR(mixer.Position(v), 2.0 / AudioClip::kSampleRate, 1e-12);
 }
 
@@ -201,16 +222,16 @@ TEST_F(AudioMixerTest, AClipStillBeingMadeIsSilentButKeepsTime) {
 
     std::vector<float> ramp(static_cast<std::size_t>(frames));
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / float(frames);
-    loop->Fill(ramp);
-    loop->Fill(std::vector<float>(std::size_t(frames), 1.0f));  // only the first fill counts
+    loop->Fill(AudioClip::ToSamples(ramp));
+    loop->Fill(std::vector<AudioClip::Sample>(std::size_t(frames), 32767));  // only the first fill counts
     mixer.MixVoices(out.data(), 1);
     EXPECT_NEAR(out[0], 0.6f, 1e-3f);  // 0.6 s into the ramp
     EXPECT_EQ(loop->Frames(), frames);
-    EXPECT_FLOAT_EQ(loop->Samples().back(), ramp.back());
+    EXPECT_EQ(loop->Samples().back(), AudioClip::ToSample(ramp.back()));
 
-    once->Fill({0.5f});  // too few samples: padded with silence to the promised length
+    once->Fill({AudioClip::ToSample(0.5f)});  // too few samples: padded with silence to the promised length
     EXPECT_EQ(once->Samples().size(), std::size_t(frames / 2));
-    EXPECT_EQ(once->Samples()[1], 0.0f);
+    EXPECT_EQ(once->Samples()[1], 0);
 }
 
 // An effect still being made holds its voice at the start: it plays late, but whole.
@@ -222,7 +243,7 @@ TEST_F(AudioMixerTest, AnEffectStillBeingMadeWaitsAtItsStart) {
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_EQ(mixer.Position(v), 0.0);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
-    effect->Fill(std::vector<float>(100, 0.25f));
+    effect->Fill(std::vector<AudioClip::Sample>(100, AudioClip::ToSample(0.25f)));
     mixer.MixVoices(out.data(), 4410);
     EXPECT_FLOAT_EQ(out[0], 0.25f);
     EXPECT_FLOAT_EQ(out[2 * 99], 0.25f);

@@ -54,7 +54,7 @@ TEST(AudioSynthTest, EveryShippedRecipeRendersAudibleDistinctClips) {
         }
 
         std::size_t hash = std::hash<std::string_view>{}(std::string_view(
-            reinterpret_cast<const char*>(clip->Samples().data()), clip->Samples().size() * sizeof(float)));
+            reinterpret_cast<const char*>(clip->Samples().data()), clip->Samples().size() * sizeof(AudioClip::Sample)));
         auto [it, fresh] = byHash.emplace(hash, name);
         EXPECT_TRUE(fresh) << "same samples as " << it->second;
     }
@@ -159,16 +159,29 @@ TEST(AudioSynthTest, SequenceNotesLandOnTheBeat) {
 
 TEST(AudioSynthTest, StereoPanPutsALayerOnOneSide) {
     std::string error;
-    auto clip = SoundSynth::RenderText("t", R"({"length": 0.2, "channels": 2, "layers": [{"pan": -1}]})", error);
-    ASSERT_TRUE(clip) << error;
-    ASSERT_EQ(clip->Channels(), 2);
-    double left = 0, right = 0;
-    for (std::int64_t i = 0; i < clip->Frames(); ++i) {
-        left += std::fabs(clip->At(i, 0));
-        right += std::fabs(clip->At(i, 1));
+    // A long piece is summed straight into its mix rather than layer by layer: the same pan.
+    for (const char* length : {"0.2", "25"}) {
+        SCOPED_TRACE(length);
+        auto clip = SoundSynth::RenderText(
+            "t", std::string(R"({"length": )") + length + R"(, "channels": 2, "layers": [{"pan": -1}, {"pan": -1, "freq": 660}]})",
+            error);
+        ASSERT_TRUE(clip) << error;
+        ASSERT_EQ(clip->Channels(), 2);
+        double left = 0, right = 0;
+        for (std::int64_t i = 0; i < clip->Frames(); ++i) {
+            left += std::fabs(clip->At(i, 0));
+            right += std::fabs(clip->At(i, 1));
+        }
+        EXPECT_GT(left, 100.0);
+        EXPECT_LT(right, left * 1e-6);
     }
-    EXPECT_GT(left, 100.0);
-    EXPECT_LT(right, left * 1e-6);
+
+    // Every layer centred: the two channels would be equal, so one is made and played on both.
+    auto centred = SoundSynth::RenderText("t", R"({"length": 0.2, "channels": 2, "layers": [{}, {"freq": 660}]})", error);
+    auto mono = SoundSynth::RenderText("t", R"({"length": 0.2, "layers": [{}, {"freq": 660}]})", error);
+    ASSERT_TRUE(centred && mono) << error;
+    EXPECT_EQ(centred->Channels(), 1);
+    EXPECT_EQ(centred->Samples(), mono->Samples());
 }
 
 TEST(AudioSynthTest, RmsTargetSetsLoudnessUnderTheCeiling) {

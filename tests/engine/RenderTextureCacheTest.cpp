@@ -155,6 +155,25 @@ TEST(RenderTextureCache, HugeRequestsAreHeldToWhatTheScreenCanShow) {
     EXPECT_LE(cache.CachedBytes(), 72u * 72u * 4u + 40u * 20u * 4u);
 }
 
+// The cache keeps about seven screens of pictures: past that the least recently used go, so a
+// scene left long ago does not keep its pictures on a small screen.
+TEST(RenderTextureCache, KeepsAboutSevenScreensOfPictures) {
+    auto device = Offscreen(1280, 720);
+    ASSERT_NE(device, nullptr);
+    TextureCache& cache = device->Textures();
+    std::size_t asked = 0;
+    for (int w : {1024, 1152, 1280, 1408, 1536})
+        for (int h : {512, 576, 640}) {
+            TextureHandle picture = cache.GetSvg(kDataDir + "two_tone.svg", w, h);
+            ASSERT_TRUE(picture);
+            asked += picture->ByteSize();
+        }
+    const std::size_t screen = 1280u * 720u * 4u;
+    ASSERT_GT(asked, 9 * screen);
+    EXPECT_LE(cache.CachedBytes(), 7 * screen);
+    EXPECT_GE(cache.CachedBytes(), 6 * screen);
+}
+
 // A one-colour opaque picture over the whole screen as the frame's first draw (the sky) becomes
 // the frame's clear colour: the same picture, tint included, and what follows draws over it.
 TEST(RenderTextureCache, AScreenWideFlatPictureFirstIsTheClearColour) {

@@ -1,5 +1,7 @@
-// A decoded sound: interleaved float samples in [-1, 1] at a fixed sample rate, mono or stereo.
-// Clips are immutable once made, so the mixer's thread and the game can share one freely.
+// A decoded sound: interleaved 16-bit samples at a fixed sample rate, mono or stereo, read as
+// floats in [-1, 1). Sixteen bits are what the speaker gets anyway, and half the memory of
+// floats: a piece of music is held for as long as its scene runs. Clips are immutable once made,
+// so the mixer's thread and the game can share one freely.
 //
 // A clip may also be handed out before its samples exist (a sound still being made on a
 // worker): its name, rate, channels and length are known from the start, and its samples arrive
@@ -21,16 +23,25 @@ class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;  // every clip the game makes or loads uses this rate
 
+    using Sample = std::int16_t;
+    static constexpr float kFullScale = 32768.0f;  // a sample of kFullScale would be 1.0
+    // A float sample to 16 bits, rounded to nearest; anything past full scale is clipped.
+    static Sample ToSample(float value);
+    static float ToFloat(Sample s) { return static_cast<float>(s) / kFullScale; }
+    static std::vector<Sample> ToSamples(const std::vector<float>& values);
+
     // channels is 1 or 2 (anything else is treated as 1); samples are interleaved by channel and
-    // a trailing partial frame is dropped.
-    AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+    // a trailing partial frame is dropped. Float samples are rounded to 16 bits.
+    AudioClip(std::string name, int sampleRate, int channels, std::vector<Sample> samples);
+    AudioClip(std::string name, int sampleRate, int channels, const std::vector<float>& samples)
+        : AudioClip(std::move(name), sampleRate, channels, ToSamples(samples)) {}
 
     // A clip of `frames` frames whose samples Fill brings later.
     static std::shared_ptr<AudioClip> Pending(std::string name, int sampleRate, int channels, std::int64_t frames,
                                               bool keepsTime = true);
     // Hands a pending clip its samples (from any thread, once; later calls are ignored). Samples
     // of the wrong count are cut or padded with silence, so the length promised stays true.
-    void Fill(std::vector<float> samples);
+    void Fill(std::vector<Sample> samples);
     bool Ready() const { return _ready.load(std::memory_order_acquire); }
     bool KeepsTime() const { return _keepsTime; }  // see above: what the mixer does until Ready
 
@@ -39,13 +50,15 @@ public:
     int Channels() const { return _channels; }
     std::int64_t Frames() const { return _frames; }
     double Length() const { return static_cast<double>(_frames) / _sampleRate; }  // seconds
-    const std::vector<float>& Samples() const {
+    const std::vector<Sample>& Samples() const {
         WaitReady();
         return _samples;
     }
+    std::size_t ByteSize() const { return static_cast<std::size_t>(_frames * _channels) * sizeof(Sample); }
 
     // Sample of one channel at a frame; a mono clip answers the same for both channels.
-    float At(std::int64_t frame, int channel) const {
+    float At(std::int64_t frame, int channel) const { return ToFloat(Raw(frame, channel)); }
+    Sample Raw(std::int64_t frame, int channel) const {
         WaitReady();
         return _samples[static_cast<std::size_t>(frame * _channels + (channel < _channels ? channel : 0))];
     }
@@ -64,7 +77,7 @@ private:
     int _sampleRate;
     int _channels;
     std::int64_t _frames;
-    std::vector<float> _samples;
+    std::vector<Sample> _samples;
     bool _keepsTime = true;
     std::atomic<bool> _ready{true};
     std::atomic_flag _filled;  // set by the first Fill

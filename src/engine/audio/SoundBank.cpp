@@ -50,7 +50,7 @@ public:
     void Keep(std::string key, std::shared_ptr<AudioClip> clip) {
         std::lock_guard lock(mutex_);
         if (index_.count(key)) return;
-        const std::size_t size = std::size_t(clip->Frames() * clip->Channels()) * sizeof(float) + key.size();
+        const std::size_t size = clip->ByteSize() + key.size();
         order_.push_front({std::move(key), std::move(clip), size});
         index_.emplace(order_.front().key, order_.begin());
         bytes_ += size;
@@ -193,14 +193,20 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
     if (!SafeName(name)) return nullptr;
     {
         std::lock_guard lock(_mutex);
-        if (auto it = _cache.find(name); it != _cache.end()) return it->second;
+        if (auto it = _cache.find(name); it != _cache.end()) {
+            if (it->second.missing) return nullptr;
+            if (auto clip = it->second.clip.lock()) return clip;
+        }
     }
     // Made outside the lock, so a loader thread warming the cache never stalls the game's
     // lookups of other names; should two threads race for one name, the first result stays.
     std::string key(name);
     auto clip = Load(key);
     std::lock_guard lock(_mutex);
-    return _cache.emplace(std::move(key), std::move(clip)).first->second;
+    Entry& entry = _cache[key];
+    if (auto first = entry.clip.lock()) return first;
+    entry = {clip, clip == nullptr};
+    return clip;
 }
 
 std::optional<std::filesystem::path> SoundBank::SourceFile(std::string_view name) const {
@@ -282,7 +288,7 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* source, std::string name, std::s
     }
     const int channels = wavFormat.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
                           AudioClip::kSampleRate) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);
@@ -298,8 +304,9 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* source, std::string name, std::s
         return nullptr;
     }
     const std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
-    std::vector<float> samples(outBytes / sizeof(float));
-    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    std::vector<AudioClip::Sample> samples(outBytes / sizeof(AudioClip::Sample));
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(AudioClip::Sample));
+    buffer = {};
     return std::make_shared<AudioClip>(std::move(name), AudioClip::kSampleRate, channels, std::move(samples));
 }
 

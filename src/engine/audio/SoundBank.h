@@ -1,9 +1,10 @@
 // The game's sounds by name. A name is looked up in <content>/resources/Audios/: a recording
 // "<name>.wav" wins over a recipe "<name>.json" (see SoundSynth.h), so an artist can replace a
-// synthesised sound by dropping a file beside it. Clips are made on first use and kept; Get may
-// be called from any thread (a loader thread can warm the cache while the game plays). Clips made
-// from recipes are also kept for the whole process, up to a limit, so a later world or scene
-// asking for the same recipe gets them at once.
+// synthesised sound by dropping a file beside it. Clips are made on first use and kept for as
+// long as anything holds them (a scene's sources, the resource store's cache); Get may be called
+// from any thread (a loader thread can warm the cache while the game plays). Clips made from
+// recipes are also kept for the whole process, up to a limit, so a later world or scene asking
+// for the same recipe gets them at once; the music of maps played long ago is let go.
 #pragma once
 
 #include <filesystem>
@@ -53,12 +54,13 @@ public:
     static void WaitForBackground();
 
     // The most the process keeps of clips made from recipes, in bytes of samples, least recently
-    // used let go first; and what it keeps now.
-    static constexpr std::size_t kSharedLimit = std::size_t(64) << 20;
+    // used let go first; and what it keeps now. A map's sounds are about 12 MB, the menus' 4 MB:
+    // going back and forth between a map and the menus makes nothing again.
+    static constexpr std::size_t kSharedLimit = std::size_t(16) << 20;
     static void SetSharedLimit(std::size_t bytes);
     static std::size_t SharedBytes();
 
-    // Reads a WAV file and converts it to float samples at AudioClip::kSampleRate, keeping mono
+    // Reads a WAV file and converts it to 16-bit samples at AudioClip::kSampleRate, keeping mono
     // or stereo (more channels are mixed down to stereo). nullptr and a reason on failure.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string name,
                                               std::string& error);
@@ -75,7 +77,12 @@ private:
 
     std::filesystem::path _folder;
     mutable std::mutex _mutex;
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> _cache;  // misses cached too
+    // Clips handed out, while anything holds them; misses (and broken files) are remembered too.
+    struct Entry {
+        std::weak_ptr<AudioClip> clip;
+        bool missing = false;
+    };
+    std::map<std::string, Entry, std::less<>> _cache;
 };
 
 }  // namespace sky

@@ -29,6 +29,9 @@ constexpr double kMinRelease = 0.002;  // a note never stops dead: that would cl
 constexpr double kMaxLength = 60.0;   // seconds of a clip: a piece of music with a few sections
 constexpr double kMaxTail = 10.0;      // seconds of note tails and echo a loop may fold back
 constexpr std::size_t kMaxNotes = 20000;  // per layer; far beyond any tune, short of a runaway
+// Clips at least this long (with their tails) have their layers summed straight into the mix on
+// one thread: a buffer per layer would be as big again as the mix (tens of megabytes).
+constexpr double kDirectSeconds = 24.0;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise, Pluck };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
@@ -589,12 +592,21 @@ std::int64_t EventFrames(const Layer& l, const Event& ev) {
     return static_cast<std::int64_t>(std::ceil(EventLength(l.env, ev.hold) * kRate));
 }
 
-// Renders one note into out, whose first sample is frame `origin` of the clip.
-void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& out, std::int64_t origin) {
+// Where a layer's notes go: channels of `size` frames whose first is frame `origin` of the clip,
+// each sample added at that channel's gain.
+struct LayerOut {
+    std::array<float*, 2> channel{};
+    std::array<float, 2> gain{1.0f, 1.0f};
+    int channels = 1;
+    std::int64_t size = 0;
+    std::int64_t origin = 0;
+};
+
+// Renders one note into out.
+void RenderEvent(const Layer& l, const Event& ev, Rng& rng, const LayerOut& out) {
     const double length = EventLength(l.env, ev.hold);
-    const std::int64_t first = std::llround(ev.start * kRate) - origin;
-    const std::int64_t count =
-        std::min<std::int64_t>(EventFrames(l, ev), static_cast<std::int64_t>(out.size()) - first);
+    const std::int64_t first = std::llround(ev.start * kRate) - out.origin;
+    const std::int64_t count = std::min<std::int64_t>(EventFrames(l, ev), out.size - first);
     if (count <= 0) return;
 
     const bool noise = l.wave == Wave::Noise;
@@ -751,14 +763,17 @@ void RenderEvent(const Layer& l, const Event& ev, Rng& rng, std::vector<float>& 
             if (steep)
                 for (int j = 0; j < n; ++j) block[j] = second.Process(block[j], l.filter.type);
         }
-        float* dst = out.data() + first + b;
         const double step = (levelB - levelA) / kBlock;
-        for (int j = 0; j < n; ++j) dst[j] += static_cast<float>(block[j] * (levelA + step * j) * amp);
+        for (int c = 0; c < out.channels; ++c) {
+            float* dst = out.channel[c] + first + b;
+            for (int j = 0; j < n; ++j) dst[j] += static_cast<float>(block[j] * (levelA + step * j) * amp) * out.gain[c];
+        }
     }
 }
 
-// Renders the layers of one clip on helper threads when the clip is long enough to pay for them,
-// handing each layer's buffer over in order; short clips render on the calling thread. Helpers
+// Renders the layers of one clip on helper threads when the clip is long enough to pay for them
+// (but shorter than kDirectSeconds), handing each layer's buffer over in order; short clips render
+// on the calling thread. Helpers
 // stay at most a few layers ahead of the one taken, so a piece of many long layers never holds
 // all their buffers at once.
 class LayerWorkers {
@@ -810,7 +825,9 @@ private:
     std::size_t window_ = 0, taken_ = 0;
     bool stop_ = false;
     static constexpr std::size_t kParallelSamples = 1 << 18;  // below it, threads cost more than they save
-    static constexpr std::size_t kBufferBudget = std::size_t(24) << 20;  // bytes of layer buffers at once
+    // Bytes of layer buffers at once: a long piece's layer is megabytes, and while a map loads
+    // its music is the largest thing in memory.
+    static constexpr std::size_t kBufferBudget = std::size_t(8) << 20;
     RenderFn render_;
     std::vector<std::vector<float>> buffers_;
     std::vector<char> done_;
@@ -855,13 +872,17 @@ std::shared_ptr<const SoundSynth::Score> ComposeRecipe(std::string_view name, Re
         for (auto& ev : events[li]) reach = std::max(reach, ev.start + EventLength(l.env, ev.hold));
     }
     score->reach = reach;
+    // Stereo with every layer centred has two equal channels: one is kept, at half the memory,
+    // and the mixer plays it on both.
+    if (rec.channels == 2 && std::all_of(rec.layers.begin(), rec.layers.end(), [](const Layer& l) { return l.pan == 0; }))
+        rec.channels = 1;
     score->rec = std::move(rec);
     return score;
 }
 
 std::int64_t LoopFrames(const Recipe& rec) { return std::llround(rec.length * kRate); }
 
-std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& error) {
+std::vector<AudioClip::Sample> PerformScore(const SoundSynth::Score& score, std::string& error) {
     const Recipe& rec = score.rec;
     const auto& events = score.events;
     const double reach = score.reach;
@@ -896,37 +917,46 @@ std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& err
         spanStart[li] = std::clamp<std::int64_t>(lo, 0, renderFrames);
         spanEnd[li] = std::clamp<std::int64_t>(hi, spanStart[li], renderFrames);
     }
-    auto renderLayer = [&](std::size_t li, std::vector<float>& out) {
-        out.assign(static_cast<std::size_t>(spanEnd[li] - spanStart[li]), 0.0f);
-        Rng rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull));
-        for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out, spanStart[li]);
+    auto layerRng = [&](std::size_t li) { return Rng(rec.seed ^ ((li + 1) * 0x9E3779B97F4A7C15ull)); };
+    auto panGains = [&](const Layer& l) -> std::array<float, 2> {  // constant-power pan
+        if (channels == 1) return {1.0f, 1.0f};
+        double angle = (l.pan + 1.0) * std::numbers::pi / 4.0;
+        return {static_cast<float>(std::cos(angle) * std::numbers::sqrt2), static_cast<float>(std::sin(angle) * std::numbers::sqrt2)};
     };
-    LayerWorkers workers(rec.layers.size(), static_cast<std::size_t>(renderFrames), renderLayer);
-    std::vector<float> scratch;
-    for (std::size_t li = 0; li < rec.layers.size(); ++li) {
-        const Layer& l = rec.layers[li];
-        workers.Take(li, scratch);
-        const auto at = static_cast<std::size_t>(spanStart[li]);
-        if (channels == 1) {
-            for (std::size_t i = 0; i < scratch.size(); ++i) bus[0][at + i] += scratch[i];
-        } else {  // constant-power pan
-            double angle = (l.pan + 1.0) * std::numbers::pi / 4.0;
-            float gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
-            float gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
-            for (std::size_t i = 0; i < scratch.size(); ++i) {
-                bus[0][at + i] += scratch[i] * gl;
-                bus[1][at + i] += scratch[i] * gr;
-            }
+    if (renderFrames >= std::llround(kDirectSeconds * kRate)) {
+        LayerOut out{{bus[0].data(), channels == 2 ? bus[1].data() : nullptr}, {}, channels, renderFrames, 0};
+        for (std::size_t li = 0; li < rec.layers.size(); ++li) {
+            Rng rng = layerRng(li);
+            out.gain = panGains(rec.layers[li]);
+            for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, out);
+        }
+    } else {
+        auto renderLayer = [&](std::size_t li, std::vector<float>& out) {
+            out.assign(static_cast<std::size_t>(spanEnd[li] - spanStart[li]), 0.0f);
+            Rng rng = layerRng(li);
+            const LayerOut into{{out.data(), nullptr}, {1.0f, 1.0f}, 1, std::int64_t(out.size()), spanStart[li]};
+            for (auto& ev : events[li]) RenderEvent(rec.layers[li], ev, rng, into);
+        };
+        LayerWorkers workers(rec.layers.size(), static_cast<std::size_t>(renderFrames), renderLayer);
+        std::vector<float> scratch;
+        for (std::size_t li = 0; li < rec.layers.size(); ++li) {
+            workers.Take(li, scratch);
+            const auto at = static_cast<std::size_t>(spanStart[li]);
+            const auto gains = panGains(rec.layers[li]);
+            for (int c = 0; c < channels; ++c)
+                for (std::size_t i = 0; i < scratch.size(); ++i) bus[c][at + i] += scratch[i] * gains[c];
         }
     }
 
     if (rec.echo.mix > 0) {
         const std::size_t delay = static_cast<std::size_t>(std::max<long>(1, std::lround(rec.echo.delay * kRate)));
         for (auto& ch : bus) {
-            std::vector<float> line(ch.size(), 0.0f);  // the feedback loop's output
-            for (std::size_t i = 0; i < ch.size(); ++i) {
-                float back = i >= delay ? line[i - delay] : 0.0f;
-                line[i] = ch[i] + static_cast<float>(rec.echo.feedback) * back;
+            // The feedback loop's output, as far back as the delay reaches: slot i % delay holds
+            // the output of `delay` frames ago until frame i replaces it.
+            std::vector<float> line(std::min(delay, ch.size()), 0.0f);
+            for (std::size_t i = 0, slot = 0; i < ch.size(); ++i, slot = slot + 1 == delay ? 0 : slot + 1) {
+                float back = i >= delay ? line[slot] : 0.0f;
+                line[slot] = ch[i] + static_cast<float>(rec.echo.feedback) * back;
                 ch[i] += static_cast<float>(rec.echo.mix) * back;
             }
         }
@@ -1001,14 +1031,23 @@ std::vector<float> PerformScore(const SoundSynth::Score& score, std::string& err
     };
     const std::size_t fadeIn = std::min<std::size_t>(n / 4, static_cast<std::size_t>(0.002 * kRate));
     const std::size_t fadeOut = std::min<std::size_t>(n / 4, static_cast<std::size_t>(0.005 * kRate));
-    std::vector<float> samples(n * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < n; ++i) {
+    auto sampleAt = [&](int c, std::size_t i) {
         float g = scale;
         if (rec.loop == LoopMode::None) {
             if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
             if (n - 1 - i < fadeOut) g *= static_cast<float>(n - 1 - i) / fadeOut;
         }
-        for (int c = 0; c < channels; ++c) samples[i * channels + c] = shape(final[c][i] * scale) * (g / scale);
+        return AudioClip::ToSample(shape(final[c][i] * scale) * (g / scale));
+    };
+    // The right channel first, and its part of the mix let go: the mix and the clip are never
+    // whole in memory together.
+    std::vector<AudioClip::Sample> right(channels == 2 ? n : 0);
+    for (std::size_t i = 0; i < right.size(); ++i) right[i] = sampleAt(1, i);
+    if (channels == 2) std::vector<float>().swap(final[1]);
+    std::vector<AudioClip::Sample> samples(n * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < n; ++i) {
+        samples[i * channels] = sampleAt(0, i);
+        if (channels == 2) samples[i * 2 + 1] = right[i];
     }
     return samples;
 }
@@ -1061,7 +1100,9 @@ std::shared_ptr<const SoundSynth::Score> SoundSynth::ComposeText(std::string_vie
 std::int64_t SoundSynth::Frames(const Score& score) { return LoopFrames(score.rec); }
 int SoundSynth::Channels(const Score& score) { return score.rec.channels; }
 
-std::vector<float> SoundSynth::PerformSamples(const Score& score, std::string& error) { return PerformScore(score, error); }
+std::vector<AudioClip::Sample> SoundSynth::PerformSamples(const Score& score, std::string& error) {
+    return PerformScore(score, error);
+}
 
 std::shared_ptr<AudioClip> SoundSynth::Perform(const Score& score, std::string& error) {
     auto samples = PerformScore(score, error);

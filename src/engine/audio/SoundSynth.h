@@ -12,7 +12,8 @@
 //              start: right for steady tones and noise (engines, wind). Non-looping clips get a
 //              few milliseconds of fade at both ends so a cut never clicks.
 //   loopFade   seconds of crossfade, default 0.2.
-//   channels   1 (default) or 2; layers are panned into stereo with "pan".
+//   channels   1 (default) or 2; layers are panned into stereo with "pan". With every layer
+//              centred the clip is made mono: both channels would be the same.
 //   volume     peak level the finished clip is normalised to, (0, 1], default 0.7.
 //   rms        loudness target, (0, 0.5]: the clip is scaled to this root-mean-square level
 //              instead, and peaks that would pass volume are rounded off softly. Gives pieces of
@@ -104,10 +105,11 @@ public:
     static std::shared_ptr<AudioClip> Perform(const Score& score, std::string& error);
     // The same samples, interleaved, for a clip made elsewhere (see AudioClip::Fill); empty on
     // failure.
-    static std::vector<float> PerformSamples(const Score& score, std::string& error);
+    static std::vector<AudioClip::Sample> PerformSamples(const Score& score, std::string& error);
 
     // Threads a long clip's layers may be rendered on at once (1: only the calling thread). The
-    // samples are the same whatever the number.
+    // samples are the same whatever the number. A piece of music of 24 s or more is made on the
+    // calling thread alone, its layers summed straight into the mix, to hold half the memory.
     static inline std::atomic<int> threads{4};
 
     // Frequency in Hz of a note name such as "A4", "C#5", "Bb3"; 0 when the text is not a note.

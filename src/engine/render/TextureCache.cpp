@@ -39,6 +39,17 @@ constexpr float kFlatCheckPixels = 128.0f * 128.0f;
 // A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
 constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
+// Pictures are rasterised at their size on screen, so what a scene needs grows with the screen:
+// at 1280x720 a menu's pictures are about 21 MB and a map's about 22 MB. The budget is this many
+// screens of pixels (26 MB there), within the bounds below; every texture lives in the process on
+// a software rasteriser, and more would keep the pictures of scenes left long ago.
+constexpr double kScreensOfPictures = 7.0;
+constexpr std::size_t kLeastBudgetBytes = 24u << 20;
+
+std::size_t BudgetFor(glm::ivec2 screen) {
+    const double bytes = kScreensOfPictures * 4.0 * std::max(0, screen.x) * std::max(0, screen.y);
+    return std::clamp(static_cast<std::size_t>(bytes), kLeastBudgetBytes, kDefaultBudgetBytes);
+}
 
 std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -121,6 +132,10 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     }
     SvgDocument* doc = Document(path);
     if (doc == nullptr) return {};
+    if (!budgetChosen_ && device_.Size() != budgetScreen_) {
+        budgetScreen_ = device_.Size();
+        textures_.SetBudget(BudgetFor(budgetScreen_), kDefaultMaxEntries);
+    }
     // Before any job can draw with the picture on a worker.
     CheckFlat(*doc);
     if (doc->flatColour) return FlatTexture(path, *doc);

@@ -79,8 +79,12 @@ public:
     static int SizeBucket(int pixels);
     static int GridSide(int pixels, Fit fit) { return fit == Fit::Exact ? std::max(pixels, 0) : SizeBucket(pixels); }
 
-    // Default 64 MB and 1024 textures; the least recently used go first.
-    void SetBudget(std::size_t bytes, std::size_t maxEntries) { textures_.SetBudget(bytes, maxEntries); }
+    // By default about seven screens of pixels (24 to 64 MB) and 1024 textures; the least recently
+    // used go first.
+    void SetBudget(std::size_t bytes, std::size_t maxEntries) {
+        budgetChosen_ = true;
+        textures_.SetBudget(bytes, maxEntries);
+    }
     // What the cache holds now: texture bytes, textures, parsed SVG documents.
     std::size_t CachedBytes() const { return textures_.Bytes(); }
     std::size_t CachedCount() const { return textures_.Count(); }
@@ -114,6 +118,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SvgDocument>> documents_;
     std::unordered_map<std::string, std::unique_ptr<Job>> jobs_;  // by cache key
     TextureLru textures_;
+    glm::ivec2 budgetScreen_{0};  // the screen size the budget was set for
+    bool budgetChosen_ = false;   // set by the caller: kept whatever the screen
 };
 
 }  // namespace sky
