@@ -4,8 +4,9 @@
 // backend cuts it (OverdrawCut), once, before timing. Everything that can be done once is done
 // once: textures and one
 // static vertex buffer go up before timing; a frame is a clear, one bind and one draw call per
-// run of captured shapes sharing a texture, clip and blending (in order, under its clip rect,
-// blending unless the game drew it opaque), and a flush.
+// run of captured shapes sharing a texture, clip, blending and filtering (in order, under its clip
+// rect, blending unless the game drew it opaque, sampling the nearest texel where the game did),
+// and a flush.
 #pragma once
 
 #include <EGL/egl.h>
@@ -102,14 +103,17 @@ public:
                        (!d.clip || std::memcmp(&*d.clip, &*shape.clip, sizeof(ScreenRect)) == 0);
             };
             if (!draws_.empty() && draws_.back().texture == texture && draws_.back().blend == !shape.opaque &&
-                sameClip(draws_.back()))
+                draws_.back().nearest == shape.nearest && sameClip(draws_.back()))
                 draws_.back().count += GLsizei(shape.triangles.size());
             else
-                draws_.push_back(
-                    {texture, shape.clip, !shape.opaque, GLint(vertices.size()), GLsizei(shape.triangles.size())});
-            for (std::size_t i = 0; i + 2 < shape.triangles.size(); i += 3)
-                pixels_ += OnScreenArea(shape.triangles[i].position, shape.triangles[i + 1].position,
-                                        shape.triangles[i + 2].position, glm::vec2(size));
+                draws_.push_back({texture, shape.clip, !shape.opaque, shape.nearest, GLint(vertices.size()),
+                                  GLsizei(shape.triangles.size())});
+            for (std::size_t i = 0; i + 2 < shape.triangles.size(); i += 3) {
+                const double area = OnScreenArea(shape.triangles[i].position, shape.triangles[i + 1].position,
+                                                 shape.triangles[i + 2].position, glm::vec2(size));
+                pixels_ += area;
+                if (shape.nearest) nearestPixels_ += area;
+            }
             for (const RenderVertex& v : shape.triangles)
                 vertices.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, Byte(v.colour.r), Byte(v.colour.g),
                                     Byte(v.colour.b), Byte(v.colour.a)});
@@ -141,6 +145,8 @@ public:
     std::size_t triangles() const { return triangles_; }
     // Pixels the triangles cover on screen, overlaps counted each time.
     double pixels() const { return pixels_; }
+    // Those of them sampled from the nearest texel.
+    double nearestPixels() const { return nearestPixels_; }
 
     bool MakeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
     // Gives the thread back to the context that was current before (the game's).
@@ -166,6 +172,11 @@ public:
                 glDisable(GL_SCISSOR_TEST);
             }
             glBindTexture(GL_TEXTURE_2D, d.texture);
+            if (bool& nearest = nearest_[d.texture]; nearest != d.nearest) {
+                nearest = d.nearest;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+            }
             glDrawArrays(GL_TRIANGLES, d.first, d.count);
         }
         if (!blending) glEnable(GL_BLEND);
@@ -181,6 +192,7 @@ private:
         GLuint texture;
         std::optional<ScreenRect> clip;
         bool blend;
+        bool nearest;
         GLint first;
         GLsizei count;
     };
@@ -274,9 +286,11 @@ private:
     GLuint framebuffer_ = 0;
     GLuint white_ = 0;
     std::unordered_map<const Texture*, GLuint> textures_;
+    std::unordered_map<GLuint, bool> nearest_;  // the filter each texture is set to
     std::vector<Draw> draws_;
     std::size_t triangles_ = 0;
     double pixels_ = 0;
+    double nearestPixels_ = 0;
     bool ok_ = false;
 };
 

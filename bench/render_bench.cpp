@@ -10,6 +10,7 @@
 //             sends it
 //   ratio     frame_ms / floor_ms;  draw_ratio (frame_ms - logic_ms) / floor_ms
 //   draws, triangles, mpx  of the captured frame (mpx: million pixels covered, overlaps counted)
+//   nearest_mpx  of those, the pixels drawn at one texel per pixel, sampled without filtering
 //   whole_floor_ms, whole_mpx  the floor for the same frame drawn without the device's savings
 //             (pictures whole with their transparent borders, invisible shapes, all blended,
 //             nothing cut)
@@ -145,6 +146,7 @@ void BM_DrawnFrame(benchmark::State& state, SceneCase scene, glm::ivec2 size, st
     state.counters["draws"] = double(floor.draws());
     state.counters["triangles"] = double(floor.triangles());
     state.counters["mpx"] = floor.pixels() / 1e6;
+    state.counters["nearest_mpx"] = floor.nearestPixels() / 1e6;
     state.counters["whole_floor_ms"] = wholeBare / turns * 1e3;
     state.counters["whole_mpx"] = whole.pixels() / 1e6;
 }

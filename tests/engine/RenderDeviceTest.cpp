@@ -1,5 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
+#include <glm/common.hpp>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -330,8 +332,9 @@ TEST_P(RenderDeviceOn, TexturesMadeBeforeTheFirstFrameDraw) {
     ExpectProbes(Pixels(device->ReadPixels(), 64), std::vector<Probe>{{16, 32, 'g'}, {48, 32, '0'}});
 }
 
-// Pictures are cut to their visible part, shapes that cannot show are skipped and opaque
-// pictures replace what is below instead of blending: fewer pixels, the same picture.
+// Pictures are cut to their visible part, shapes that cannot show are skipped, opaque pictures
+// replace what is below instead of blending, and pictures laid one texel to one whole pixel (or of
+// one colour) are sampled without filtering: fewer pixels and cheaper ones, the same picture.
 TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
     auto device = Offscreen();
     ASSERT_NE(device, nullptr);
@@ -359,6 +362,9 @@ TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
     auto turned = [&](glm::vec2 p) { return glm::vec2(32 + (p.x - 32) * c - (p.y - 32) * d, 32 + (p.x - 32) * d + (p.y - 32) * c); };
     const glm::vec2 full[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     const glm::vec2 turn[4] = {turned({12, 12}), turned({52, 12}), turned({52, 52}), turned({12, 52})};
+    const glm::vec2 oneToOne[4] = {{16, 16}, {48, 16}, {48, 48}, {16, 48}};
+    const glm::vec2 halfOff[4] = {{16.5f, 16}, {48.5f, 16}, {48.5f, 48}, {16.5f, 48}};
+    const glm::vec2 pastTheEdges[4] = {{-40, -24}, {88, -24}, {88, 104}, {-40, 104}};
     struct Case {
         const char* name;
         const TextureHandle& texture;
@@ -367,19 +373,26 @@ TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
         float alpha;
         double drawn;  // share of the whole quad's pixels still drawn
         bool opaque;   // some of it drawn without blending
+        bool nearest;  // drawn without filtering
     } cases[] = {
-        {"upright", sparse, full, {}, 1.0f, 10.0 / 32 * 10.0 / 32, false},
-        {"mirrored", sparse, full, {{1, 0}, {0, 1}}, 1.0f, 10.0 / 32 * 10.0 / 32, false},
-        {"turned", sparse, turn, {}, 0.7f, 10.0 / 32 * 10.0 / 32, false},
-        {"right half", sparse, full, {{0.5f, 0}, {1, 1}}, 1.0f, 3.0 / 16 * 10.0 / 32, false},
-        {"opaque", solid, turn, {}, 1.0f, 1.0, true},
-        {"opaque, tinted see-through", solid, full, {}, 0.5f, 1.0, false},
-        {"tinted invisible", sparse, full, {}, 0.0f, 0.0, false},
-        {"clear", clear, full, {}, 1.0f, 0.0, false},
+        {"upright", sparse, full, {}, 1.0f, 10.0 / 32 * 10.0 / 32, false, false},
+        {"mirrored", sparse, full, {{1, 0}, {0, 1}}, 1.0f, 10.0 / 32 * 10.0 / 32, false, false},
+        {"turned", sparse, turn, {}, 0.7f, 10.0 / 32 * 10.0 / 32, false, false},
+        {"right half", sparse, full, {{0.5f, 0}, {1, 1}}, 1.0f, 3.0 / 16 * 10.0 / 32, false, false},
+        {"one to one", sparse, oneToOne, {}, 1.0f, 10.0 / 32 * 10.0 / 32, false, true},
+        {"one to one, mirrored", sparse, oneToOne, {{1, 0}, {0, 1}}, 1.0f, 10.0 / 32 * 10.0 / 32, false, true},
+        {"one to one, half a pixel off", sparse, halfOff, {}, 1.0f, 10.0 / 32 * 10.0 / 32, false, false},
+        {"opaque", solid, turn, {}, 1.0f, 1.0, true, true},  // one colour: any texel is the same
+        {"opaque, tinted see-through", solid, full, {}, 0.5f, 1.0, false, true},
+        {"tinted invisible", sparse, full, {}, 0.0f, 0.0, false, false},
+        {"clear", clear, full, {}, 1.0f, 0.0, false, false},
         // In pieces the clear cells of the bottom right quarter (from texel 72 on) are left out.
-        {"in pieces", quarters, turn, {}, 1.0f, inPieces ? 1.0 - 56.0 * 56.0 / (128.0 * 128.0) : 1.0, inPieces},
+        {"in pieces", quarters, turn, {}, 1.0f, inPieces ? 1.0 - 56.0 * 56.0 / (128.0 * 128.0) : 1.0, inPieces, false},
         {"in pieces, mirrored", quarters, full, {{1, 0}, {0, 1}}, 1.0f, inPieces ? 1.0 - 56.0 * 56.0 / (128.0 * 128.0) : 1.0,
-         inPieces},
+         inPieces, false},
+        // Pieces wholly beside the screen are not sent (the share is what the pieces touching it cover).
+        {"in pieces, one to one, past the edges", quarters, pastTheEdges, {}, 1.0f,
+         inPieces ? 7872.0 / (128.0 * 128.0) : 1.0, inPieces, true},
     };
     RenderDevice::Capture capture;
     device->SetCapture(&capture);
@@ -395,7 +408,7 @@ TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
         SCOPED_TRACE(k.name);
         std::vector<std::uint32_t> pictures[2];
         double pixels[2] = {0, 0};
-        bool opaque = false;
+        bool opaque = false, nearest = false;
         for (int lean = 0; lean < 2; ++lean) {
             capture.lean = lean == 1;
             device->BeginFrame(kBlack);
@@ -407,9 +420,14 @@ TEST_P(RenderDeviceOn, SavingsLeaveThePictureAsItWas) {
                 if (shape.texture == k.texture.get()) {
                     pixels[lean] += area(shape.triangles);
                     opaque = opaque || shape.opaque;
+                    nearest = nearest || shape.nearest;
+                    glm::vec2 lo(1e9f), hi(-1e9f);
+                    for (const RenderVertex& v : shape.triangles) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+                    if (lean == 1) EXPECT_TRUE(hi.x > 0 && hi.y > 0 && lo.x < 64 && lo.y < 64) << "sent, though beside the screen";
                 }
         }
         EXPECT_EQ(opaque, k.opaque);
+        EXPECT_EQ(nearest, k.nearest);
         EXPECT_NEAR(pixels[1], pixels[0] * k.drawn, pixels[0] * 0.02);
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
         int worst = 0, moved = 0;

@@ -82,6 +82,20 @@ TEST(RenderTextureCache, SvgRasterisesAtBucketSizeWithStraightColours) {
     ASSERT_TRUE(big);
     EXPECT_NE(big, svg);
     EXPECT_EQ(big->Width(), 72);
+    // A steady size is rasterised exactly, one such size per picture at a time: other steady sizes
+    // of the same art share buckets, until nothing draws with the exact one any more.
+    TextureHandle exact = cache.GetSvg(path, 61, 30, TextureCache::Fit::Exact);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(glm::ivec2(exact->Width(), exact->Height()), glm::ivec2(61, 30));
+    EXPECT_EQ(cache.GetSvg(path, 61, 30, TextureCache::Fit::Exact), exact);
+    EXPECT_EQ(cache.GetSvg(path, 63, 31, TextureCache::Fit::Exact), svg) << "another steady size: its bucket";
+    const std::size_t cachedBytes = cache.CachedBytes();
+    exact.reset();
+    TextureHandle other = cache.GetSvg(path, 63, 31, TextureCache::Fit::Exact);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(glm::ivec2(other->Width(), other->Height()), glm::ivec2(63, 31));
+    EXPECT_EQ(cache.CachedBytes(), cachedBytes) << "exact sizes live as long as what draws them";
+    other.reset();
 
     const std::vector<std::uint32_t> px = DrawFullScreen(*device, svg);
     ASSERT_EQ(px.size(), 64u * 32u);

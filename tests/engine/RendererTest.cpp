@@ -14,6 +14,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/core/World.h"
 
@@ -32,12 +33,12 @@ public:
 
 // A world with a render system (and a device only when asked) and a main camera at z = -10.
 struct Scene {
-    explicit Scene(bool withDevice = false) {
+    explicit Scene(bool withDevice = false, glm::ivec2 size = {64, 36}) {
         std::unique_ptr<RenderDevice> device;
         if (withDevice) {
             RenderDeviceDef def;
-            def.width = 64;
-            def.height = 36;
+            def.width = size.x;
+            def.height = size.y;
             device = RenderDevice::Create(def);
         }
         system = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
@@ -259,6 +260,54 @@ TEST(RenderOrder, SortingOrderThenFarthestFirst) {
     g_drawn.clear();
     s.world.Step(kFrame);
     EXPECT_EQ(g_drawn, (std::vector<std::string>{"back", "far0", "far0b", "middle", "near0", "top"}));
+}
+
+// A picture drawn at a steady size is rasterised at exactly that size and laid one texel on each
+// whole pixel, sampled without filtering; while its size changes (a scaling tween) it comes from
+// size buckets, drawn where it falls, and exactly again once its size has held for a second.
+TEST(RenderSprite, ASteadySizeIsDrawnOneTexelPerPixel) {
+    Scene s(true, {640, 360});
+    RenderDevice* device = s.system->device();
+    ASSERT_NE(device, nullptr);
+    RenderDevice::Capture capture;
+    device->SetCapture(&capture);
+    SpriteRenderer* sprite = s.Sprite({0.013f, -0.021f, 0}, {9.1f, 9.1f});
+    const float perUnit = s.camera->WorldToScreenPoint({1, 0, 0}).x - s.camera->WorldToScreenPoint({0, 0, 0}).x;
+    auto pixels = [&] { return int(std::ceil(sprite->size.x * perUnit - 0.01f)); };
+    sprite->sprite = "Textures/World/lantern";
+    sprite->BoundsChanged();
+    struct Drawn {
+        int width = 0;
+        bool nearest = true, wholePixels = true;
+    };
+    auto frame = [&] {
+        s.world.Step(kFrame);
+        Drawn d;
+        for (const auto& shape : capture.shapes) {
+            if (shape.texture == nullptr) continue;
+            d.width = shape.texture->Width();
+            d.nearest = d.nearest && shape.nearest;
+            for (const RenderVertex& v : shape.triangles)
+                d.wholePixels = d.wholePixels && v.position == glm::round(v.position);
+        }
+        return d;
+    };
+    Drawn first = frame();
+    EXPECT_EQ(first.width, pixels()) << "the first size counts as steady";
+    EXPECT_TRUE(first.nearest && first.wholePixels);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        sprite->size = Vec2(9.1f + 0.37f * float(i));
+        sprite->BoundsChanged();
+        const Drawn tween = frame();
+        EXPECT_EQ(tween.width, TextureCache::SizeBucket(pixels()));
+        EXPECT_FALSE(tween.nearest || tween.wholePixels);
+    }
+    Drawn held;
+    for (int i = 0; i < 60; ++i) held = frame();  // a second
+    EXPECT_EQ(held.width, pixels());
+    EXPECT_TRUE(held.nearest && held.wholePixels);
+    device->SetCapture(nullptr);
 }
 
 TEST(RenderGradient, BlendsBetweenKeysInAnyOrder) {

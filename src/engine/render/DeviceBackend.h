@@ -66,6 +66,10 @@ public:
     // so they may replace what is below instead of blending over it. Only a speed hint: the
     // picture is the same either way.
     virtual void SetBlending(bool on) { (void)on; }
+    // On: the next textured shapes map texels one to one onto whole pixels (each pixel's centre on
+    // a texel's centre), so sampling the nearest texel reads what filtering would. Only a speed
+    // hint, like SetBlending.
+    virtual void SetNearest(bool on) { (void)on; }
     // Quads sharing an edge (the very same corner points) leave neither a gap nor an overlap
     // between them, so a picture can be drawn in pieces.
     virtual bool SeamlessQuads() const { return false; }

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace sky {
 namespace {
@@ -268,8 +269,9 @@ public:
     }
 
     // Draws one small frame with every kind of draw a real frame makes (blended or not, clipped
-    // or not, from an atlas page or a picture of its own), so the software rasteriser builds its
-    // code for each now, not in the middle of a flight: each costs it a hundred ms or more.
+    // or not, filtered or not, from an atlas page or a picture of its own), so the software
+    // rasteriser builds its code for each now, not in the middle of a flight: each costs it a
+    // hundred ms or more.
     void WarmUp() {
         Begin({0, 0, 0, 1});
         const std::uint32_t grey[15] = {0x80808080u, 0xFF808080u, 0x80808080u, 0xFF808080u, 0x80808080u,
@@ -284,6 +286,9 @@ public:
                 for (bool clipped : {false, true}) {
                     SetBlending(blend);
                     SetClip(clipped ? std::optional<ScreenRect>(ScreenRect{0, 0, 2, 2}) : std::nullopt);
+                    SetNearest(true);
+                    DrawQuad(*texture, quad, {}, glm::vec4(1));
+                    SetNearest(false);
                     DrawQuad(*texture, quad, {}, glm::vec4(1));
                     const RenderVertex tri[3] = {{{0, 0}, glm::vec4(0.5f), {0, 0}}, {{4, 0}, glm::vec4(0.5f), {1, 0}},
                                                  {{0, 4}, glm::vec4(0.5f), {0, 1}}};
@@ -319,6 +324,7 @@ public:
         shapes_.clear();
         clip_.reset();
         blend_ = true;
+        nearest_ = false;
         gl_.Disable(GL_SCISSOR_TEST);
         gl_.Viewport(0, 0, size_.x, size_.y);
         // Screen pixels, y down. Offscreen the picture's first row is the top one, so reading it
@@ -419,6 +425,7 @@ public:
         Flush();
         if (texture.page == nullptr) {
             gl_.DeleteTextures(1, &texture.texture);
+            nearestTextures_.erase(texture.texture);
             return;
         }
         if (--texture.page->live == 0) {
@@ -481,6 +488,7 @@ public:
 
     void SetClip(const std::optional<ScreenRect>& rect) override { clip_ = rect; }
     void SetBlending(bool on) override { blend_ = on; }
+    void SetNearest(bool on) override { nearest_ = on; }
     bool SeamlessQuads() const override { return true; }
 
 private:
@@ -558,8 +566,9 @@ private:
     std::uint32_t Reserve(GLuint texture) {
         const bool sameClip = !runs_.empty() && runs_.back().clip.has_value() == clip_.has_value() &&
                               (!clip_ || std::memcmp(&*runs_.back().clip, &*clip_, sizeof(ScreenRect)) == 0);
-        if (runs_.empty() || runs_.back().texture != texture || !sameClip || runs_.back().blend != blend_)
-            runs_.push_back({texture, clip_, blend_, static_cast<int>(indices_.size()), 0});
+        if (runs_.empty() || runs_.back().texture != texture || !sameClip || runs_.back().blend != blend_ ||
+            runs_.back().nearest != nearest_)
+            runs_.push_back({texture, clip_, blend_, nearest_, static_cast<int>(indices_.size()), 0});
         return static_cast<std::uint32_t>(vertices_.size());
     }
 
@@ -612,6 +621,7 @@ private:
                 gl_.BindTexture(GL_TEXTURE_2D, run.texture);
                 bound = run.texture;
             }
+            SampleNearest(run.texture, run.nearest);
             gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
         }
         if (scissorOn) gl_.Disable(GL_SCISSOR_TEST);
@@ -662,6 +672,7 @@ private:
         for (Run& run : runs_) {
             if (run.count == 0) continue;
             if (last != nullptr && last->texture == run.texture && last->blend == run.blend &&
+                last->nearest == run.nearest &&
                 last->clip.has_value() == run.clip.has_value() &&
                 (!run.clip || std::memcmp(&*last->clip, &*run.clip, sizeof(ScreenRect)) == 0) &&
                 last->first + last->count == run.first) {
@@ -697,10 +708,22 @@ private:
         }
     }
 
+    // Sets the bound texture's filter. A texture's filter is GL state of its own, so a page
+    // drawn both ways switches between runs; most runs find it as they want it.
+    void SampleNearest(GLuint texture, bool nearest) {
+        auto [at, fresh] = nearestTextures_.try_emplace(texture, false);
+        if (at->second == nearest) return;
+        at->second = nearest;
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+
     struct Run {
         GLuint texture;
         std::optional<ScreenRect> clip;
         bool blend;
+        bool nearest;
         int first;  // index of the first index; once expanded, of the first vertex sent
         int count;
     };
@@ -725,6 +748,9 @@ private:
     GLuint framebuffer_ = 0;
     std::optional<ScreenRect> clip_;
     bool blend_ = true;
+    bool nearest_ = false;
+    // Textures whose filter has been set, and whether to nearest (all start linear).
+    std::unordered_map<GLuint, bool> nearestTextures_;
     std::vector<GlVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<GlVertex> expanded_;

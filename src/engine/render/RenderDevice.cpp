@@ -256,6 +256,27 @@ bool TrimToContent(glm::vec2 corners[4], UvRect& uv, glm::vec2 contentMin, glm::
     return PartOfQuad(whole, wholeUv, contentMin, contentMax, corners, uv);
 }
 
+// The quad lays the picture's texels one to one onto whole pixels, unturned (mirrored at most):
+// every pixel's centre then falls on a texel's centre, where filtering reads that texel alone.
+bool OneToOne(const glm::vec2 corners[4], const UvRect& uv, int width, int height) {
+    // Far below what 8-bit filter weights can show.
+    constexpr float kSlack = 1.0f / 1024.0f;
+    ScreenRect rect;
+    if (!AxisAlignedQuad(corners, rect)) return false;
+    auto whole = [](float v) { return std::abs(v - std::round(v)) <= kSlack; };
+    const float texelsAcross = std::abs(uv.max.x - uv.min.x) * static_cast<float>(width);
+    const float texelsDown = std::abs(uv.max.y - uv.min.y) * static_cast<float>(height);
+    return std::abs(texelsAcross - rect.w) <= kSlack && std::abs(texelsDown - rect.h) <= kSlack && whole(rect.w) &&
+           whole(rect.h) && whole(corners[0].x) && whole(corners[0].y) && whole(uv.min.x * static_cast<float>(width)) &&
+           whole(uv.min.y * static_cast<float>(height));
+}
+
+// Sampling the nearest texel shows the same as filtering: the picture is one colour, or laid one
+// texel to one whole pixel.
+bool SamplesExactly(const Texture& texture, const glm::vec2 corners[4], const UvRect& uv) {
+    return texture.FlatColour().has_value() || OneToOne(corners, uv, texture.Width(), texture.Height());
+}
+
 // Cuts an upright rectangle (corners as DrawTexture takes them, mirrored or not) to lo..hi,
 // moving its uvs with it; false when nothing is left.
 bool CutUprightQuad(glm::vec2 corners[4], UvRect& uv, glm::vec2 lo, glm::vec2 hi) {
@@ -577,7 +598,8 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     if (Lean()) {
         if (Invisible(tint.a)) return true;
         if (!texture->pieces_.empty() && backend->SeamlessQuads() && Parallelogram(corners) && withinGuard(corners))
-            return DrawPieces(*texture, corners, uv, tint, !seeThroughTint);
+            return DrawPieces(*texture, corners, uv, tint, !seeThroughTint,
+                              SamplesExactly(*texture, corners, uv));
         if (!TrimToContent(trimmed, uv, texture->contentMin_, texture->contentMax_)) return true;  // all transparent
         corners = trimmed;
     }
@@ -589,13 +611,16 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
     if (within || AxisAlignedQuad(corners, upright)) {
         if (!within && !CutUprightQuad(cut, uv, lo, hi)) return true;  // off screen
         const bool covers = Lean() && texture->opaque_ && !seeThroughTint;
+        const bool nearest = Lean() && SamplesExactly(*texture, cut, uv);
         if (capture_ != nullptr) {
             RenderVertex quad[4];
             QuadVertices(cut, uv, tint, quad);
-            Record(texture.get(), quad, kQuadIndices, covers, true);
+            Record(texture.get(), quad, kQuadIndices, covers, true, nearest);
         }
         if (covers) backend->SetBlending(false);
+        if (nearest) backend->SetNearest(true);
         const bool drawn = backend->DrawQuad(*texture->native_, cut, uv, tint);
+        if (nearest) backend->SetNearest(false);
         if (covers) backend->SetBlending(true);
         if (drawn) return true;
         ReportDrawFailure("a texture");
@@ -607,9 +632,10 @@ bool RenderDevice::DrawTexture(const TextureHandle& texture, const glm::vec2 cor
 }
 
 bool RenderDevice::DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint,
-                              bool opaqueTint) {
+                              bool opaqueTint, bool nearest) {
     DeviceBackend& backend = *backend_;
     bool drawn = true;
+    if (nearest) backend.SetNearest(true);
     // Pieces never overlap, so their order does not matter: the opaque ones go first, together.
     for (int pass = opaqueTint ? 0 : 1; pass < 2; ++pass) {
         const bool opaquePass = pass == 0;
@@ -621,15 +647,17 @@ bool RenderDevice::DrawPieces(Texture& texture, const glm::vec2 corners[4], cons
             if (!PartOfQuad(corners, uv, glm::max(piece.min, texture.contentMin_), glm::min(piece.max, texture.contentMax_),
                             part, partUv))
                 continue;
+            if (OffScreen(part, 4)) continue;  // the part of a picture reaching past the screen's edge
             if (capture_ != nullptr) {
                 RenderVertex quad[4];
                 QuadVertices(part, partUv, tint, quad);
-                Record(&texture, quad, kQuadIndices, opaquePass, true);
+                Record(&texture, quad, kQuadIndices, opaquePass, true, nearest);
             }
             drawn = backend.DrawQuad(*texture.native_, part, partUv, tint) && drawn;
         }
         if (opaquePass) backend.SetBlending(true);
     }
+    if (nearest) backend.SetNearest(false);
     if (!drawn) ReportDrawFailure("a texture");
     return drawn;
 }
@@ -867,8 +895,9 @@ TextureHandle RenderDevice::MakeTexture(int width, int height, const std::uint32
 void RenderDevice::ForgetTexture(Texture* texture) { liveTextures_.erase(texture); }
 
 void RenderDevice::Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
-                          bool opaque, bool quad) {
-    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}, quad};
+                          bool opaque, bool quad, bool nearest) {
+    Capture::Shape shape{texture, clipStack_.empty() ? std::nullopt : std::optional(clipStack_.back()), opaque, {}, quad,
+                         nearest};
     const std::size_t n = indices.empty() ? vertices.size() : indices.size();
     for (std::size_t i = 0; i < n; ++i) shape.triangles.push_back(vertices[indices.empty() ? i : std::size_t(indices[i])]);
     capture_->shapes.push_back(std::move(shape));

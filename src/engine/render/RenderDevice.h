@@ -163,6 +163,7 @@ public:
             bool opaque = false;  // drawn without blending
             std::vector<RenderVertex> triangles;
             bool quad = false;  // one picture quad: triangles are corners 0 1 2, 0 2 3
+            bool nearest = false;  // texels one to one on whole pixels: sampled without filtering
         };
         std::vector<Shape> shapes;
         // False: every shape is drawn as it comes (pictures whole with their transparent borders,
@@ -186,7 +187,8 @@ private:
     DeviceBackend* Backend();
     bool DrawChecked(std::span<const RenderVertex> vertices, std::span<const int> indices, Texture* texture);
     // A textured parallelogram within the guard band drawn as the picture's pieces.
-    bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint);
+    bool DrawPieces(Texture& texture, const glm::vec2 corners[4], const UvRect& uv, glm::vec4 tint, bool opaqueTint,
+                    bool nearest);
     TextureHandle MakeTexture(int width, int height, const std::uint32_t* pixels, int pitchBytes, glm::vec2 naturalSize);
     // The points' bounding box lies wholly beside the screen (touching its edge at most).
     bool OffScreen(const glm::vec2* points, int count) const;
@@ -194,7 +196,7 @@ private:
     bool CoversScreen(const glm::vec2 corners[4]) const;
     static std::optional<std::uint32_t> FlatColour(int width, int height, const std::uint32_t* pixels, int pitchBytes);
     void Record(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
-                bool opaque = false, bool quad = false);
+                bool opaque = false, bool quad = false, bool nearest = false);
     // Shapes nobody would see are dropped, pictures cut to their visible part and opaque ones
     // drawn without blending.
     bool Lean() const { return capture_ == nullptr || capture_->lean; }

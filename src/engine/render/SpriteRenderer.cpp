@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/DeviceBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -26,6 +27,28 @@ std::optional<Vec2> ParseNaturalSize(const std::string& file, ResourceStore* sto
 }
 
 float Distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a) - Vec2(b)); }
+
+constexpr float kSizeSlack = 0.01f;
+// Frames (a second) a size must hold before the picture is rasterised at exactly that size, so
+// a slow tween does not rasterise every few frames.
+constexpr int kSteadyFrames = 60;
+// Pictures covering fewer pixels stay in buckets: their pixels cost little to filter, and many
+// small props share a texture per bucket.
+constexpr int kExactFrom = 256 * 256;
+
+// An upright picture whose texture has as many texels as it covers pixels (give or take one)
+// is laid on whole pixels, one texel on each: drawn sharp and cheaply, moved by under half a
+// pixel. Its right and bottom edges stay at or beyond where they fell, so pictures laid edge to
+// edge never open a seam. Anything turned or further off keeps its exact corners.
+void SnapToPixels(glm::vec2 corners[4]) {
+    ScreenRect rect;
+    if (!AxisAlignedQuad(corners, rect)) return;
+    const float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    const float x1 = x0 + std::ceil(rect.w - kSizeSlack), y1 = y0 + std::ceil(rect.h - kSizeSlack);
+    if (x1 < std::round(rect.x + rect.w) || y1 < std::round(rect.y + rect.h)) return;
+    const float midX = rect.x + rect.w * 0.5f, midY = rect.y + rect.h * 0.5f;
+    for (int i = 0; i < 4; ++i) corners[i] = {corners[i].x < midX ? x0 : x1, corners[i].y < midY ? y0 : y1};
+}
 
 }  // namespace
 
@@ -125,20 +148,34 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     float h = std::max(Distance(screen[0], screen[3]), Distance(screen[1], screen[2]));
     if (!(w >= 0.5f || h >= 0.5f)) return;
     const int limit = ctx.device.MaxTextureSize();
-    int pw = std::clamp(int(std::ceil(w)), 1, limit);
-    int ph = std::clamp(int(std::ceil(h)), 1, limit);
-    int bw = TextureCache::SizeBucket(pw), bh = TextureCache::SizeBucket(ph);
-    if (!texture_ || !texture_->Valid() || bw != textureW_ || bh != textureH_ || textureFile_ != file_) {
-        texture_ = ctx.device.Textures().GetSvg(file_, pw, ph);
+    // A hair under a whole pixel counts as that pixel, so float noise in a steady size never
+    // flips it between two grids.
+    const int pw = std::clamp(int(std::ceil(w - kSizeSlack)), 1, limit);
+    const int ph = std::clamp(int(std::ceil(h - kSizeSlack)), 1, limit);
+    // Exactly while the size holds, so a steady picture is drawn one texel per pixel; in buckets
+    // while it changes (a zoom, a scaling tween), so it is not rasterised every frame.
+    if (pw != askedW_ || ph != askedH_) {
+        sizeHeld_ = askedW_ == 0 ? kSteadyFrames : 0;  // the first size counts as steady
+        askedW_ = pw;
+        askedH_ = ph;
+    } else if (sizeHeld_ < kSteadyFrames) {
+        ++sizeHeld_;
+    }
+    const auto fit = sizeHeld_ >= kSteadyFrames && pw * ph >= kExactFrom ? TextureCache::Fit::Exact
+                                                                        : TextureCache::Fit::Bucket;
+    const int gw = TextureCache::GridSide(pw, fit), gh = TextureCache::GridSide(ph, fit);
+    if (!texture_ || !texture_->Valid() || gw != textureW_ || gh != textureH_ || textureFile_ != file_) {
+        texture_ = ctx.device.Textures().GetSvg(file_, pw, ph, fit);
         textureFile_ = file_;
-        textureW_ = bw;
-        textureH_ = bh;
+        textureW_ = gw;
+        textureH_ = gh;
     }
     if (!texture_) return;
     UvRect uv;
     if (flipX) std::swap(uv.min.x, uv.max.x);
     if (flipY) std::swap(uv.min.y, uv.max.y);
-    const glm::vec2 corners[4] = {Vec2(screen[0]), Vec2(screen[1]), Vec2(screen[2]), Vec2(screen[3])};
+    glm::vec2 corners[4] = {Vec2(screen[0]), Vec2(screen[1]), Vec2(screen[2]), Vec2(screen[3])};
+    if (fit == TextureCache::Fit::Exact && texture_->Width() == pw && texture_->Height() == ph) SnapToPixels(corners);
     ctx.device.DrawTexture(texture_, corners, uv, {color.r, color.g, color.b, color.a});
 }
 

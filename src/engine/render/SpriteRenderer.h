@@ -1,7 +1,8 @@
 // Draws one piece of SVG art as a flat quad through its object's transform (position, rotation,
 // scale and the parent chain), projected by each camera that sees it. The art is rasterised at
-// the size it covers on screen (the texture cache buckets sizes), so it stays sharp at any zoom
-// and a far background layer costs only the pixels it shows.
+// the size it covers on screen (exactly while that size holds, in the texture cache's buckets
+// while it changes), so it stays sharp at any zoom and a far background layer costs only the
+// pixels it shows.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +58,13 @@ private:
     mutable Vec2 boundsSize_{0}, boundsPivot_{0};
     mutable std::string boundsSprite_;
     mutable bool boundsKnown_ = false;
-    // The texture last drawn and the size bucket it was asked at, so a steady sprite skips the
-    // cache look-up.
+    // The texture last drawn and the grid it was asked at, so a steady sprite skips the cache
+    // look-up; the size last asked and for how many frames it has held.
     TextureHandle texture_;
     std::string textureFile_;
     int textureW_ = 0, textureH_ = 0;
+    int askedW_ = 0, askedH_ = 0;
+    int sizeHeld_ = 0;
 };
 
 }  // namespace sky

@@ -17,8 +17,11 @@ struct TextureCache::SvgDocument {
     std::unique_ptr<SvgPicture> picture;
     glm::vec2 naturalSize{0.0f};
     // One colour all over (a filled rectangle, say): drawn from a texture of its own size, which
-    // GL stretches to any size without a visible difference.
+    // GL stretches to any size without a visible difference. Known once flatChecked.
     std::optional<std::uint32_t> flatColour;
+    bool flatChecked = false;
+    // The picture at the one steady size it is drawn at, while something draws with it.
+    std::weak_ptr<Texture> exact;
 };
 
 struct TextureCache::Job {
@@ -87,7 +90,7 @@ std::optional<glm::vec2> TextureCache::ReadSvgSize(const std::string& path, std:
     return picture->naturalSize();
 }
 
-const TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
+TextureCache::SvgDocument* TextureCache::Document(const std::string& path) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
 
@@ -96,13 +99,6 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
     if (auto picture = SvgPicture::Open(path, why)) {
         doc = std::make_unique<SvgDocument>();
         doc->naturalSize = picture->naturalSize();
-        if (doc->naturalSize.x * doc->naturalSize.y <= kFlatCheckPixels) {
-            const glm::ivec2 own = NaturalPixels(doc->naturalSize);
-            RasterisedPicture r = picture->Rasterise(own.x, own.y);
-            if (!r.pixels.empty() &&
-                std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
-                doc->flatColour = r.pixels[0];
-        }
         doc->picture = std::move(picture);
     } else {
         Log::Error("TextureCache: " + why);
@@ -111,28 +107,49 @@ const TextureCache::SvgDocument* TextureCache::Document(const std::string& path)
     return documents_.emplace(path, std::move(doc)).first->second.get();
 }
 
+void TextureCache::CheckFlat(SvgDocument& doc) {
+    if (doc.flatChecked) return;
+    doc.flatChecked = true;
+    if (doc.naturalSize.x * doc.naturalSize.y > kFlatCheckPixels) return;
+    const glm::ivec2 own = NaturalPixels(doc.naturalSize);
+    RasterisedPicture r = doc.picture->Rasterise(own.x, own.y);
+    if (!r.pixels.empty() &&
+        std::all_of(r.pixels.begin(), r.pixels.end(), [&](std::uint32_t p) { return p == r.pixels[0]; }))
+        doc.flatColour = r.pixels[0];
+}
+
 std::optional<glm::vec2> TextureCache::SvgNaturalSize(const std::string& path) {
     const SvgDocument* doc = Document(path);
     if (doc == nullptr) return std::nullopt;
     return doc->naturalSize;
 }
 
-TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight) {
+TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int pixelHeight, Fit fit) {
     if (pixelWidth <= 0 || pixelHeight <= 0) {
         Log::Warning("TextureCache: SVG " + path + " asked at " + SizeText(std::max(pixelWidth, 0),
                      std::max(pixelHeight, 0)) + " pixels");
         return {};
     }
-    const SvgDocument* doc = Document(path);
+    SvgDocument* doc = Document(path);
     if (doc == nullptr) return {};
     if (!budgetChosen_ && device_.Size() != budgetScreen_) {
         budgetScreen_ = device_.Size();
         textures_.SetBudget(BudgetFor(budgetScreen_), kDefaultMaxEntries);
     }
+    // Before any job can draw with the picture on a worker.
+    CheckFlat(*doc);
     if (doc->flatColour) return FlatTexture(path, *doc);
     const int limit = std::min(device_.MaxTextureSize(), ScreenCap());
-    const int w = std::min(SizeBucket(pixelWidth), limit);
-    const int h = std::min(SizeBucket(pixelHeight), limit);
+    if (fit == Fit::Exact) {
+        // One steady size per picture: the same art held at other sizes (props scaled one by one)
+        // shares buckets, so steady sizes never multiply its textures.
+        const TextureHandle held = doc->exact.lock();
+        const glm::ivec2 size(std::min(pixelWidth, limit), std::min(pixelHeight, limit));
+        if (held && glm::ivec2(held->Width(), held->Height()) == size) return held;
+        if (held) fit = Fit::Bucket;
+    }
+    const int w = std::min(GridSide(pixelWidth, fit), limit);
+    const int h = std::min(GridSide(pixelHeight, fit), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
 
@@ -152,7 +169,10 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     Settle();
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
     RasterisedPicture result = doc->picture->Rasterise(w, h);
-    return Finish(key, path, doc->naturalSize, w, h, result.pixels, result.error);
+    TextureHandle made = Finish(fit == Fit::Exact ? std::string() : key, path, doc->naturalSize, w, h, result.pixels,
+                                result.error);
+    if (made && fit == Fit::Exact) doc->exact = made;
+    return made;
 }
 
 int TextureCache::ScreenCap() const {
@@ -187,9 +207,10 @@ TextureHandle TextureCache::Finish(const std::string& key, const std::string& pa
         return {};
     }
     TextureHandle texture = device_.CreateTexture(width, height, pixels.data(), width * 4, naturalSize);
-    if (texture) textures_.Insert(key, texture);
+    if (texture && !key.empty()) textures_.Insert(key, texture);
     return texture;
 }
+
 
 PictureLimits TextureCache::EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const {
     return {maxBytes, std::min(maxWidth, device_.MaxTextureSize()), std::min(maxHeight, device_.MaxTextureSize())};

@@ -1,9 +1,13 @@
 // Textures from SVG art (the platform's pictures of it, SvgPicture.h; cached) and from encoded
 // PNG/JPEG bytes.
 //
-// SVG textures are cached by path and size bucket: a requested side is rounded up to at most
-// 1/8 more (multiples of 8 up to 64 px), so a sprite that zooms does not rasterise every frame.
-// The texture's pixel grid is the bucket size; draw it by its corners at whatever size is wanted.
+// SVG textures are cached by path and pixel grid. A size that changes from frame to frame (a
+// zoom, a scaling tween) is asked in buckets: a side rounded up to at most 1/8 more (multiples of
+// 8 up to 64 px), so it does not rasterise every frame. A steady size is asked exactly, so the
+// picture is drawn at one texel per pixel. A picture has one such size at a time, shared while
+// something draws with it and not kept after; the same art held steady at other sizes comes from
+// buckets, so steady sizes never multiply its textures. Draw a texture by its corners at whatever
+// size is wanted.
 #pragma once
 
 #include "engine/render/PictureDecode.h"
@@ -13,6 +17,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,10 +40,16 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    // How an asked size becomes the grid a picture is rasterised at.
+    enum class Fit {
+        Bucket,  // rounded up to its size bucket: for sizes that change
+        Exact,   // that very size: for a picture drawn at a steady size
+    };
     // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid),
     // each side at most the screen's diagonal (no more of it can ever be seen). A picture of one
-    // colour comes at its own size whatever is asked: drawn stretched it looks the same. Empty handle with one log line per path if the file is missing or broken.
-    TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight);
+    // colour comes at its own size whatever is asked: drawn stretched it looks the same. Empty
+    // handle with one log line per path if the file is missing or broken.
+    TextureHandle GetSvg(const std::string& path, int pixelWidth, int pixelHeight, Fit fit = Fit::Bucket);
     // The SVG's own width and height in CSS pixels (its viewBox size when it states none).
     std::optional<glm::vec2> SvgNaturalSize(const std::string& path);
     // The same read straight from the file, without a device and without caching: the one place
@@ -64,8 +75,9 @@ public:
                                                         int maxHeight);
     TextureHandle FromDecodedImage(const DecodedPicture& picture);
 
-    // The side in pixels a request of `pixels` is rasterised at.
+    // The side in pixels a request of `pixels` is rasterised at when bucketed.
     static int SizeBucket(int pixels);
+    static int GridSide(int pixels, Fit fit) { return fit == Fit::Exact ? std::max(pixels, 0) : SizeBucket(pixels); }
 
     // By default about seven screens of pixels (24 to 64 MB) and 1024 textures; the least recently
     // used go first.
@@ -88,11 +100,15 @@ private:
     struct SvgDocument;
     // A picture rasterised on a worker while the device rehearses the first frame.
     struct Job;
-    // The texture of pixels rasterised at the given size, cached; logs `error` when there are none.
+    // The texture of pixels rasterised at the given size, cached unless key is empty; logs `error`
+    // when there are none.
     TextureHandle Finish(const std::string& key, const std::string& path, glm::vec2 naturalSize, int width, int height,
                          const std::vector<std::uint32_t>& pixels, const std::string& error);
     // Parsed once per path; null (remembered) when the file is missing or broken.
-    const SvgDocument* Document(const std::string& path);
+    SvgDocument* Document(const std::string& path);
+    // Whether a small picture is one colour all over, found out on its first rasterise (most
+    // documents are opened only for their size).
+    static void CheckFlat(SvgDocument& doc);
     // The longest side a picture is rasterised at on this device's screen.
     int ScreenCap() const;
     TextureHandle FlatTexture(const std::string& path, const SvgDocument& doc);
