@@ -155,10 +155,10 @@ TEST(RenderTextureCache, HugeRequestsAreHeldToWhatTheScreenCanShow) {
     EXPECT_LE(cache.CachedBytes(), 72u * 72u * 4u + 40u * 20u * 4u);
 }
 
-// Besides the pictures something draws with, the cache keeps about two screens of pictures for
+// Besides the pictures something draws with, the cache keeps about a screen of pictures for
 // later: past that the least recently used of those go, so a scene left long ago does not keep
 // its pictures. A picture still held is neither dropped nor counted.
-TEST(RenderTextureCache, KeepsAboutTwoScreensOfPicturesForLater) {
+TEST(RenderTextureCache, KeepsAboutAScreenOfPicturesForLater) {
     auto device = Offscreen(1280, 720);
     ASSERT_NE(device, nullptr);
     TextureCache& cache = device->Textures();
@@ -175,7 +175,7 @@ TEST(RenderTextureCache, KeepsAboutTwoScreensOfPicturesForLater) {
     const std::size_t screen = 1280u * 720u * 4u;
     ASSERT_GT(asked, 5 * screen);
     // Give or take the newest, which stays whatever its size.
-    EXPECT_LE(cache.CachedBytes() - held->ByteSize(), 3 * screen);
+    EXPECT_LE(cache.CachedBytes() - held->ByteSize(), 2 * screen + screen / 4);
     EXPECT_GE(cache.CachedBytes() - held->ByteSize(), screen);
     EXPECT_EQ(cache.GetSvg(path, 1280, 720), held) << "held: still cached";
 }

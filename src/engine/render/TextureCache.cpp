@@ -43,10 +43,11 @@ constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
 // Pictures are rasterised at their size on screen, so what a scene needs grows with the screen.
 // What is drawn with costs nothing more to keep; the budget is for the pictures kept for later
-// (scenery that comes back, a scene returned to): this many screens of pixels (7 MB at 1280x720),
-// within the bounds below. Every texture lives in the process on a software rasteriser.
-constexpr double kScreensOfPictures = 2.0;
-constexpr std::size_t kLeastBudgetBytes = 6u << 20;
+// (scenery that comes back, a scene returned to): this many screens of pixels (3.5 MB at
+// 1280x720; two screens made a drawn flight's peak 2-4 MB higher), within the bounds below.
+// Every texture lives in the process on a software rasteriser.
+constexpr double kScreensOfPictures = 1.0;
+constexpr std::size_t kLeastBudgetBytes = 3u << 20;
 
 std::size_t BudgetFor(glm::ivec2 screen) {
     const double bytes = kScreensOfPictures * 4.0 * std::max(0, screen.x) * std::max(0, screen.y);

@@ -88,8 +88,8 @@ public:
         return have.x >= want.x && have.y >= want.y && have.x <= want.x * kNearSpan && have.y <= want.y * kNearSpan;
     }
 
-    // By default about seven screens of pixels (24 to 64 MB) and 1024 textures; the least recently
-    // used go first.
+    // By default about a screen of pixels (3 to 64 MB) that nothing draws with, and 1024 textures;
+    // the least recently used go first.
     void SetBudget(std::size_t bytes, std::size_t maxEntries) {
         budgetChosen_ = true;
         textures_.SetBudget(bytes, maxEntries);
