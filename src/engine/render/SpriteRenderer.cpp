@@ -169,7 +169,7 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     // Once resized, the texture in hand serves as long as it is not too small or too large: a
     // pulsing picture keeps the largest it has had.
     const bool keep = texture_ && texture_->Valid() && textureFile_ == file_ &&
-                      (fit == TextureCache::Fit::Near ? TextureCache::Serves({textureW_, textureH_}, {gw, gh})
+                      (fit == TextureCache::Fit::Near ? TextureCache::Serves({textureW_, textureH_}, {pw, ph})
                                                       : gw == textureW_ && gh == textureH_);
     if (!keep) {
         texture_ = ctx.device.Textures().GetSvg(file_, pw, ph, fit);

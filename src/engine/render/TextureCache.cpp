@@ -156,7 +156,8 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
     if (fit == Fit::Near)
-        if (TextureHandle near = NearTexture(path, *doc, {w, h})) return near;
+        if (TextureHandle near = NearTexture(path, *doc, {std::min(pixelWidth, limit), std::min(pixelHeight, limit)}))
+            return near;
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one

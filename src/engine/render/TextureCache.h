@@ -45,7 +45,7 @@ public:
         Bucket,  // rounded up to its size bucket: for sizes that change
         Exact,   // that very size: for a picture drawn at a steady size
         // A size in the middle of a change (a pulse, a growing bubble): a texture of the picture
-        // already made at its bucket or larger, up to kNearSpan times it, serves instead of
+        // already made at the asked size or larger, up to kNearSpan times it, serves instead of
         // rasterising a new bucket, so a picture whose size animates keeps a handful of textures.
         Near,
     };
@@ -83,7 +83,7 @@ public:
     // The side in pixels a request of `pixels` is rasterised at when bucketed.
     static int SizeBucket(int pixels);
     static int GridSide(int pixels, Fit fit) { return fit == Fit::Exact ? std::max(pixels, 0) : SizeBucket(pixels); }
-    // Whether a texture of grid `have` may be drawn for a picture asked at grid `want` under Near.
+    // Whether a texture of grid `have` may be drawn for a picture asked at `want` pixels under Near.
     static bool Serves(glm::ivec2 have, glm::ivec2 want) {
         return have.x >= want.x && have.y >= want.y && have.x <= want.x * kNearSpan && have.y <= want.y * kNearSpan;
     }
