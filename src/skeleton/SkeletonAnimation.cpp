@@ -208,7 +208,8 @@ void SkeletonAnimation::Draw(RenderContext& context) {
         const int limit = context.device.MaxTextureSize();
         int pw = std::clamp(static_cast<int>(std::ceil(width)), 1, limit);
         int ph = std::clamp(static_cast<int>(std::ceil(height)), 1, limit);
-        TextureHandle texture = context.device.Textures().GetSvg(file, pw, ph);
+        // Slots scale as they animate: a texture already made a little larger serves.
+        TextureHandle texture = context.device.Textures().GetSvg(file, pw, ph, TextureCache::Fit::Near);
         if (texture) context.device.DrawTexture(texture, screen, {}, tint);
     }
 }

@@ -155,23 +155,29 @@ TEST(RenderTextureCache, HugeRequestsAreHeldToWhatTheScreenCanShow) {
     EXPECT_LE(cache.CachedBytes(), 72u * 72u * 4u + 40u * 20u * 4u);
 }
 
-// The cache keeps about seven screens of pictures: past that the least recently used go, so a
-// scene left long ago does not keep its pictures on a small screen.
-TEST(RenderTextureCache, KeepsAboutSevenScreensOfPictures) {
+// Besides the pictures something draws with, the cache keeps about a screen of pictures for
+// later: past that the least recently used of those go, so a scene left long ago does not keep
+// its pictures. A picture still held is neither dropped nor counted.
+TEST(RenderTextureCache, KeepsAboutAScreenOfPicturesForLater) {
     auto device = Offscreen(1280, 720);
     ASSERT_NE(device, nullptr);
     TextureCache& cache = device->Textures();
+    const std::string path = kDataDir + "two_tone.svg";
+    const TextureHandle held = cache.GetSvg(path, 1280, 720);
+    ASSERT_TRUE(held);
     std::size_t asked = 0;
-    for (int w : {1024, 1152, 1280, 1408, 1536})
+    for (int w : {1024, 1152, 1408, 1536})
         for (int h : {512, 576, 640}) {
-            TextureHandle picture = cache.GetSvg(kDataDir + "two_tone.svg", w, h);
+            TextureHandle picture = cache.GetSvg(path, w, h);
             ASSERT_TRUE(picture);
             asked += picture->ByteSize();
         }
     const std::size_t screen = 1280u * 720u * 4u;
-    ASSERT_GT(asked, 9 * screen);
-    EXPECT_LE(cache.CachedBytes(), 7 * screen);
-    EXPECT_GE(cache.CachedBytes(), 6 * screen);
+    ASSERT_GT(asked, 5 * screen);
+    // Give or take the newest, which stays whatever its size.
+    EXPECT_LE(cache.CachedBytes() - held->ByteSize(), 2 * screen + screen / 4);
+    EXPECT_GE(cache.CachedBytes() - held->ByteSize(), screen);
+    EXPECT_EQ(cache.GetSvg(path, 1280, 720), held) << "held: still cached";
 }
 
 // A one-colour opaque picture over the whole screen as the frame's first draw (the sky) becomes

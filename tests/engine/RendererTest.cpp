@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,57 @@ TEST(RenderSprite, ASteadySizeIsDrawnOneTexelPerPixel) {
     for (int i = 0; i < 60; ++i) held = frame();  // a second
     EXPECT_EQ(held.width, pixels());
     EXPECT_TRUE(held.nearest && held.wholePixels);
+    device->SetCapture(nullptr);
+}
+
+// A picture whose size animates (a pulse, a growing bubble) draws from a texture already made at
+// its size or a little larger, so it keeps a handful of textures instead of one per size bucket;
+// off screen it lets go of it, and the cache hands the same one back when it is seen again.
+TEST(RenderSprite, AnAnimatedSizeKeepsFewTexturesAndOffScreenLetsGo) {
+    Scene s(true, {640, 360});
+    RenderDevice* device = s.system->device();
+    ASSERT_NE(device, nullptr);
+    RenderDevice::Capture capture;
+    device->SetCapture(&capture);
+    SpriteRenderer* sprite = s.Sprite({0, 0, 0}, {1.2f, 1.2f});
+    sprite->sprite = "Textures/World/lantern";
+    sprite->BoundsChanged();
+    auto drawn = [&]() -> const Texture* {
+        s.world.Step(kFrame);
+        for (const auto& shape : capture.shapes)
+            if (shape.texture) return shape.texture;
+        return nullptr;
+    };
+    std::set<const Texture*> textures, afterFirstPulse;
+    for (int i = 0; i < 240; ++i) {  // four pulses between 1.2 and 2 units
+        sprite->size = Vec2(1.6f - 0.4f * std::cos(float(i) * 6.2832f / 60.0f));
+        sprite->BoundsChanged();
+        const Texture* t = drawn();
+        ASSERT_NE(t, nullptr);
+        textures.insert(t);
+        if (i >= 30) afterFirstPulse.insert(t);
+    }
+    EXPECT_EQ(afterFirstPulse.size(), 1u) << "past its largest size, the largest texture serves";
+    EXPECT_EQ(device->Textures().CachedCount(), textures.size());
+    // Another sprite of the same art a little smaller shares it.
+    SpriteRenderer* other = s.Sprite({3, 0, 0}, {1.5f, 1.5f});
+    other->sprite = sprite->sprite;
+    other->BoundsChanged();
+    drawn();
+    EXPECT_EQ(device->Textures().CachedCount(), textures.size());
+    other->gameObject()->SetActive(false);
+
+    const Texture* seen = drawn();
+    const TextureHandle held = device->Textures().GetSvg(*SpriteRenderer::FindArt(s.world, sprite->sprite),
+                                                         seen->Width(), seen->Height());
+    ASSERT_EQ(held.get(), seen);
+    const long drawing = held.use_count();
+    sprite->gameObject()->SetPosition({100, 0, 0});
+    drawn();
+    EXPECT_EQ(held.use_count(), drawing - 1) << "off screen the sprite lets go";
+    sprite->gameObject()->SetPosition({0, 0, 0});
+    EXPECT_TRUE(textures.count(drawn())) << "seen again: a cached texture, not a new one";
+    EXPECT_EQ(device->Textures().CachedCount(), textures.size());
     device->SetCapture(nullptr);
 }
 

@@ -172,12 +172,15 @@ TextureHandle ParticleSystem::ParticleTexture(RenderContext& ctx, int pixels) {
         return texture_;
     }
     int bucket = TextureCache::SizeBucket(std::clamp(pixels, 1, ctx.device.MaxTextureSize()));
-    if (texture_ && texture_->Valid() && textureFile_ == sprite && textureSize_ == bucket) return texture_;
+    // Particles grow and shrink: the texture in hand, or one made a little larger, serves.
+    if (texture_ && texture_->Valid() && textureFile_ == sprite && TextureCache::Serves({textureSize_, textureSize_}, {bucket, bucket}))
+        return texture_;
     texture_ = {};
     textureFile_ = sprite;
     textureSize_ = bucket;
     if (auto file = SpriteRenderer::FindArt(world(), sprite))
-        texture_ = ctx.device.Textures().GetSvg(*file, bucket, bucket);
+        texture_ = ctx.device.Textures().GetSvg(*file, bucket, bucket, TextureCache::Fit::Near);
+    if (texture_) textureSize_ = std::max({bucket, texture_->Width(), texture_->Height()});
     return texture_;
 }
 

@@ -155,20 +155,30 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     // Exactly while the size holds, so a steady picture is drawn one texel per pixel; in buckets
     // while it changes (a zoom, a scaling tween), so it is not rasterised every frame.
     if (pw != askedW_ || ph != askedH_) {
-        sizeHeld_ = askedW_ == 0 ? kSteadyFrames : 0;  // the first size counts as steady
+        resized_ = askedW_ != 0;
+        sizeHeld_ = resized_ ? 0 : kSteadyFrames;  // the first size counts as steady
         askedW_ = pw;
         askedH_ = ph;
     } else if (sizeHeld_ < kSteadyFrames) {
         ++sizeHeld_;
     }
-    const auto fit = sizeHeld_ >= kSteadyFrames && pw * ph >= kExactFrom ? TextureCache::Fit::Exact
-                                                                        : TextureCache::Fit::Bucket;
+    const bool steady = sizeHeld_ >= kSteadyFrames;
+    // Small pictures stay in buckets; once resized (a zoom, a tween), a bucket near above serves.
+    const auto fit = steady && pw * ph >= kExactFrom ? TextureCache::Fit::Exact : TextureCache::Fit::Near;
     const int gw = TextureCache::GridSide(pw, fit), gh = TextureCache::GridSide(ph, fit);
-    if (!texture_ || !texture_->Valid() || gw != textureW_ || gh != textureH_ || textureFile_ != file_) {
+    // Once resized, the texture in hand serves as long as it is not too small or too large: a
+    // pulsing picture keeps the largest it has had.
+    const bool keep = texture_ && texture_->Valid() && textureFile_ == file_ &&
+                      (fit == TextureCache::Fit::Near ? TextureCache::Serves({textureW_, textureH_}, {pw, ph})
+                                                      : gw == textureW_ && gh == textureH_);
+    if (!keep) {
         texture_ = ctx.device.Textures().GetSvg(file_, pw, ph, fit);
         textureFile_ = file_;
-        textureW_ = gw;
-        textureH_ = gh;
+        textureExact_ = fit == TextureCache::Fit::Exact;
+        // A near texture may be larger than asked (smaller only when held to the screen or flat).
+        const bool near = texture_ && fit == TextureCache::Fit::Near;
+        textureW_ = near ? std::max(texture_->Width(), gw) : gw;
+        textureH_ = near ? std::max(texture_->Height(), gh) : gh;
     }
     if (!texture_) return;
     UvRect uv;
@@ -177,6 +187,10 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     glm::vec2 corners[4] = {Vec2(screen[0]), Vec2(screen[1]), Vec2(screen[2]), Vec2(screen[3])};
     if (fit == TextureCache::Fit::Exact && texture_->Width() == pw && texture_->Height() == ph) SnapToPixels(corners);
     ctx.device.DrawTexture(texture_, corners, uv, {color.r, color.g, color.b, color.a});
+}
+
+void SpriteRenderer::OnBecameInvisible() {
+    if (!textureExact_) texture_.reset();
 }
 
 SKY_REGISTER_COMPONENT(SpriteRenderer);

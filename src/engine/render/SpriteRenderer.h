@@ -41,6 +41,9 @@ public:
     Bounds worldBounds() const override;
     bool boundsFollowPlacement() const override { return true; }
     void Draw(RenderContext& context) override;
+    // Off screen it lets go of a bucketed texture, which the texture cache keeps for a while
+    // among the pictures kept for later; a steady picture's exact one is kept.
+    void OnBecameInvisible() override;
 
 private:
     // World corners: top-left, top-right, bottom-right, bottom-left of the picture (unflipped).
@@ -63,8 +66,10 @@ private:
     TextureHandle texture_;
     std::string textureFile_;
     int textureW_ = 0, textureH_ = 0;
+    bool textureExact_ = false;
     int askedW_ = 0, askedH_ = 0;
     int sizeHeld_ = 0;
+    bool resized_ = false;  // drawn at more than one size
 };
 
 }  // namespace sky

@@ -22,6 +22,8 @@ struct TextureCache::SvgDocument {
     bool flatChecked = false;
     // The picture at the one steady size it is drawn at, while something draws with it.
     std::weak_ptr<Texture> exact;
+    // Grids it has been rasterised at in buckets (the cache may have let some go since).
+    std::vector<glm::ivec2> grids;
 };
 
 struct TextureCache::Job {
@@ -39,12 +41,13 @@ constexpr float kFlatCheckPixels = 128.0f * 128.0f;
 // A menu holds about 33 MB of textures and a map less; a scene left long ago is rasterised again.
 constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 constexpr std::size_t kDefaultMaxEntries = 1024;
-// Pictures are rasterised at their size on screen, so what a scene needs grows with the screen:
-// at 1280x720 a menu's pictures are about 21 MB and a map's about 22 MB. The budget is this many
-// screens of pixels (26 MB there), within the bounds below; every texture lives in the process on
-// a software rasteriser, and more would keep the pictures of scenes left long ago.
-constexpr double kScreensOfPictures = 7.0;
-constexpr std::size_t kLeastBudgetBytes = 24u << 20;
+// Pictures are rasterised at their size on screen, so what a scene needs grows with the screen.
+// What is drawn with costs nothing more to keep; the budget is for the pictures kept for later
+// (scenery that comes back, a scene returned to): this many screens of pixels (3.5 MB at
+// 1280x720; two screens made a drawn flight's peak 2-4 MB higher), within the bounds below.
+// Every texture lives in the process on a software rasteriser.
+constexpr double kScreensOfPictures = 1.0;
+constexpr std::size_t kLeastBudgetBytes = 3u << 20;
 
 std::size_t BudgetFor(glm::ivec2 screen) {
     const double bytes = kScreensOfPictures * 4.0 * std::max(0, screen.x) * std::max(0, screen.y);
@@ -152,6 +155,9 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     const int h = std::min(GridSide(pixelHeight, fit), limit);
     const std::string key = path + '\n' + SizeText(w, h);
     if (const TextureHandle* cached = textures_.Find(key)) return *cached;
+    if (fit == Fit::Near)
+        if (TextureHandle near = NearTexture(path, *doc, {std::min(pixelWidth, limit), std::min(pixelHeight, limit)}))
+            return near;
 
     if (device_.Rehearsing()) {
         // Rasterised on a worker meanwhile; one job per document, as a handle draws on one
@@ -172,7 +178,22 @@ TextureHandle TextureCache::GetSvg(const std::string& path, int pixelWidth, int 
     TextureHandle made = Finish(fit == Fit::Exact ? std::string() : key, path, doc->naturalSize, w, h, result.pixels,
                                 result.error);
     if (made && fit == Fit::Exact) doc->exact = made;
+    if (made && fit != Fit::Exact && std::find(doc->grids.begin(), doc->grids.end(), glm::ivec2(w, h)) == doc->grids.end())
+        doc->grids.emplace_back(w, h);
     return made;
+}
+
+TextureHandle TextureCache::NearTexture(const std::string& path, SvgDocument& doc, glm::ivec2 want) {
+    TextureHandle best;
+    auto area = [](const TextureHandle& t) { return std::int64_t(t->Width()) * t->Height(); };
+    if (TextureHandle held = doc.exact.lock(); held && Serves({held->Width(), held->Height()}, want)) best = held;
+    std::erase_if(doc.grids, [&](glm::ivec2 grid) {
+        const TextureHandle* cached = textures_.Find(path + '\n' + SizeText(grid.x, grid.y));
+        if (cached == nullptr) return true;  // let go by the cache
+        if (*cached && Serves(grid, want) && (!best || area(*cached) < area(best))) best = *cached;
+        return false;
+    });
+    return best;
 }
 
 int TextureCache::ScreenCap() const {

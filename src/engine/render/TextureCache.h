@@ -44,7 +44,12 @@ public:
     enum class Fit {
         Bucket,  // rounded up to its size bucket: for sizes that change
         Exact,   // that very size: for a picture drawn at a steady size
+        // A size in the middle of a change (a pulse, a growing bubble): a texture of the picture
+        // already made at the asked size or larger, up to kNearSpan times it, serves instead of
+        // rasterising a new bucket, so a picture whose size animates keeps a handful of textures.
+        Near,
     };
+    static constexpr int kNearSpan = 2;
     // The SVG at path rasterised to fill about pixelWidth x pixelHeight (stretched to that grid),
     // each side at most the screen's diagonal (no more of it can ever be seen). A picture of one
     // colour comes at its own size whatever is asked: drawn stretched it looks the same. Empty
@@ -78,9 +83,13 @@ public:
     // The side in pixels a request of `pixels` is rasterised at when bucketed.
     static int SizeBucket(int pixels);
     static int GridSide(int pixels, Fit fit) { return fit == Fit::Exact ? std::max(pixels, 0) : SizeBucket(pixels); }
+    // Whether a texture of grid `have` may be drawn for a picture asked at `want` pixels under Near.
+    static bool Serves(glm::ivec2 have, glm::ivec2 want) {
+        return have.x >= want.x && have.y >= want.y && have.x <= want.x * kNearSpan && have.y <= want.y * kNearSpan;
+    }
 
-    // By default about seven screens of pixels (24 to 64 MB) and 1024 textures; the least recently
-    // used go first.
+    // By default about a screen of pixels (3 to 64 MB) that nothing draws with, and 1024 textures;
+    // the least recently used go first.
     void SetBudget(std::size_t bytes, std::size_t maxEntries) {
         budgetChosen_ = true;
         textures_.SetBudget(bytes, maxEntries);
@@ -112,6 +121,8 @@ private:
     // The longest side a picture is rasterised at on this device's screen.
     int ScreenCap() const;
     TextureHandle FlatTexture(const std::string& path, const SvgDocument& doc);
+    // The smallest texture of the picture, made already, that serves a Near request of `want`.
+    TextureHandle NearTexture(const std::string& path, SvgDocument& doc, glm::ivec2 want);
     PictureLimits EncodedImageLimits(std::size_t maxBytes, int maxWidth, int maxHeight) const;
 
     RenderDevice& device_;

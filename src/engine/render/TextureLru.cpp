@@ -1,5 +1,7 @@
 #include "engine/render/TextureLru.h"
 
+#include <iterator>
+
 namespace sky {
 
 TextureLru::TextureLru(std::size_t budgetBytes, std::size_t maxEntries)
@@ -38,11 +40,21 @@ void TextureLru::Clear() {
 }
 
 void TextureLru::Trim() {
-    while (order_.size() > 1 && (bytes_ > budgetBytes_ || order_.size() > maxEntries_)) {
-        Entry& last = order_.back();
-        bytes_ -= SizeOf(last.second);
-        index_.erase(last.first);
-        order_.pop_back();
+    // A texture something else still holds costs nothing more to keep: the budget is for the rest.
+    auto idle = [](const Entry& e) { return e.second.use_count() <= 1; };
+    std::size_t idleBytes = 0;
+    for (const Entry& e : order_)
+        if (idle(e)) idleBytes += SizeOf(e.second);
+    for (auto it = std::prev(order_.end()); it != order_.begin();) {
+        if (idleBytes <= budgetBytes_ && order_.size() <= maxEntries_) break;
+        const auto older = std::prev(it);
+        if (idle(*it) || order_.size() > maxEntries_) {
+            if (idle(*it)) idleBytes -= SizeOf(it->second);
+            bytes_ -= SizeOf(it->second);
+            index_.erase(it->first);
+            order_.erase(it);
+        }
+        it = older;
     }
 }
 

@@ -1,5 +1,7 @@
 // Recently used textures kept alive within a byte and entry budget, least recently used dropped
-// first. Dropping an entry only lets go of the cache's own reference: handles held elsewhere stay
+// first. The bytes budget counts only the textures nothing else holds (those the cache keeps for
+// later): one still drawn with would not be freed by dropping it, only made again for its next
+// user. Dropping an entry only lets go of the cache's own reference: handles held elsewhere stay
 // good. An entry may hold an empty handle, remembering a failure so it is not retried every frame.
 #pragma once
 
