@@ -78,6 +78,8 @@ struct GlApi {
 constexpr int kAtlasSide = 1024;
 // Pictures up to this side share atlas pages; larger ones get a texture of their own.
 constexpr int kAtlasMaxSide = 512;
+// Rows of a picture of its own premultiplied and sent at a time.
+constexpr int kUploadRows = 64;
 // A page's space comes back only when all of it is free, so pages are capped (64 MB); past that
 // pictures get textures of their own, freed one by one.
 constexpr std::size_t kMaxAtlasPages = 16;
@@ -403,11 +405,18 @@ public:
                                                    glm::vec2(static_cast<float>(width), static_cast<float>(height)) / side);
             }
         }
-        scratch_.resize(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                scratch_[static_cast<std::size_t>(y) * width + x] = Premultiplied(argb[static_cast<std::ptrdiff_t>(y) * pitch + x]);
-        GLuint texture = NewTexture(width, height, scratch_.data());
+        // Sent in bands of rows: a whole-picture staging copy beside the caller's pixels and GL's
+        // own would be a third copy of the largest pictures at the moment memory peaks.
+        GLuint texture = NewTexture(width, height, nullptr);
+        for (int top = 0; top < height; top += kUploadRows) {
+            const int rows = std::min(kUploadRows, height - top);
+            scratch_.resize(static_cast<std::size_t>(width) * rows);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x)
+                    scratch_[static_cast<std::size_t>(y) * width + x] =
+                        Premultiplied(argb[static_cast<std::ptrdiff_t>(top + y) * pitch + x]);
+            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        }
         // GL holds its own copy now; a large staging copy kept would stay resident for nothing.
         if (scratch_.size() > kAtlasMaxSide * kAtlasMaxSide) std::vector<std::uint32_t>().swap(scratch_);
         if (gl_.GetError() != 0) {
