@@ -1,6 +1,7 @@
 // Drives the browser build (build-web/) in Debian's headless Chromium: a loopback server of its
 // own, a fresh profile per test, touches through the DevTools protocol, and the game's hooks
 // (object places, saved values, the events file) to wait on what the game does, not on time.
+import { after, before } from 'node:test';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,6 +14,20 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export async function startServer(dir = BUILD) {
   const server = await serve(dir, 0);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// The build's server and one Chromium for a whole test file: started before its tests, gone after.
+export function session() {
+  const s = {};
+  before(async () => {
+    s.srv = await startServer();
+    s.browser = await launch();
+  });
+  after(async () => {
+    await s.browser?.close();
+    s.srv?.server.close();
+  });
+  return s;
 }
 
 export async function launch() {

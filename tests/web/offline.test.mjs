@@ -1,21 +1,13 @@
 // Added to a home screen and played offline: after the first visit the offline worker holds the
 // game, and a reload without any network boots to the title.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as h from './harness.mjs';
 
-let srv, browser;
-before(async () => {
-  srv = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  srv?.server.close();
-});
+const s = h.session();
 
 test('a second visit plays offline', { timeout: 180000 }, async () => {
-  const g = await h.open(browser, srv.url, '?lang=en&events');
+  const g = await h.open(s.browser, s.srv.url, '?lang=en&events');
   const manifest = await g.page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
   assert.equal(manifest.orientation, 'landscape');
   await h.waitFor(() => g.page.evaluate(async () => {

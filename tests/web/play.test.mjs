@@ -1,18 +1,10 @@
 // The whole game in a real browser: boot, menus by touch, one flight of e_01 with an item picked
 // up and a landing, back at the title; the item is still there after a reload.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as h from './harness.mjs';
 
-let srv, browser;
-before(async () => {
-  srv = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  srv?.server.close();
-});
+const s = h.session();
 
 // The touches of tests/data/flight/whole_flight.json at its run times from the map's start (the
 // game's clock, so a slow machine flies the same flight): take-off, a climb, a turn, then a long
@@ -28,7 +20,7 @@ async function fly(g) {
 }
 
 test('boot, menus by touch, a flight of e_01, back at the title; the save survives a reload', { timeout: 240000 }, async () => {
-  const g = await h.open(browser, srv.url, '?seed=1&lang=en&events');
+  const g = await h.open(s.browser, s.srv.url, '?seed=1&lang=en&events');
   await h.waitScene(g, 'title', 90000);
   await h.tapThrough(g, 'StartButton', 'selectmap');
   await h.waitScene(g, 'selectmap');
