@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t) {
             // A flat picture comes back at its own size, whatever was asked.
             const glm::vec2 own = cache.SvgNaturalSize(g_svgPath).value_or(glm::vec2(0.0f));
-            const int mostW = std::max(TextureCache::SizeBucket(side), int(std::ceil(own.x)));
-            const int mostH = std::max(TextureCache::SizeBucket(side), int(std::ceil(own.y)));
+            // Compared as doubles: a file may state a size no int holds.
+            const double mostW = std::max<double>(TextureCache::SizeBucket(side), std::ceil(own.x));
+            const double mostH = std::max<double>(TextureCache::SizeBucket(side), std::ceil(own.y));
             Check(t->Width() > 0 && t->Height() > 0 && t->Width() <= mostW && t->Height() <= mostH);
         }
         cache.Clear();  // the next input is another file at the same path
